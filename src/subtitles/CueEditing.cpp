@@ -125,9 +125,7 @@ void SubtitleState::deleteCue(const QUuid &id)
     QList<SubtitleCue> kept = cues_;
     kept.removeIf([&](const SubtitleCue &cue) { return cue.id == id; });
     setCues(kept);
-    QSet<QUuid> selection = selectedCueIDs_;
-    selection.remove(id);
-    setSelectedCueIDs(selection);
+    Q_EMIT cuesRemoved({id});
     registerUndo(std::move(before), actionName);
 }
 
@@ -168,8 +166,7 @@ void SubtitleState::mergeCues(const QSet<QUuid> &ids)
     merged.insert(std::min(position, merged.size()),
                   SubtitleCue::make(start, end, texts.join(u' '), translation));
     storeRetimedCues(merged);
-    setSelectedCueIDs({});
-    setSelectionAnchorID(std::nullopt);
+    Q_EMIT cuesJoinedOrCut();
     registerUndo(std::move(before), actionName);
 }
 
@@ -193,9 +190,7 @@ void SubtitleState::resplitCue(const SubtitleCue &cue)
             for (qsizetype i = 0; i < pieces.size(); ++i)
                 changed.insert(at + i, pieces[i]);
             storeRetimedCues(changed);
-            QSet<QUuid> selection = selectedCueIDs_;
-            selection.remove(oldID);
-            setSelectedCueIDs(selection);
+            Q_EMIT cuesRemoved({oldID});
             return true;
         },
         PendingUndo{makeUndoSnapshot(), localized("再次分句")});
@@ -239,8 +234,7 @@ void SubtitleState::splitCue(const QUuid &id, const QStringList &originalLines,
     for (qsizetype i = 0; i < pieces.size(); ++i)
         changed.insert(index + i, pieces[i]);
     storeRetimedCues(changed);
-    setSelectedCueIDs({});
-    setSelectionAnchorID(std::nullopt);
+    Q_EMIT cuesJoinedOrCut();
     registerUndo(std::move(before), actionName);
 }
 
@@ -270,7 +264,7 @@ void SubtitleState::pasteCues(const TimedTexts &texts, const std::optional<QUuid
         changed.insert(insertAt++, cue);
     }
     storeRetimedCues(changed);
-    setSelectedCueIDs(pasted);
+    Q_EMIT cuesPasted(pasted);
     registerUndo(std::move(before), actionName);
 }
 
@@ -307,21 +301,21 @@ void SubtitleState::replaceCuesBySplit(SplitWork work, const QString &actionName
             if (cuesRevision_ != revision)
                 return false;
             storeRetimedCues(cues);
-            setSelectedCueIDs({});
+            Q_EMIT cuesRemade();
             return true;
         },
         PendingUndo{makeUndoSnapshot(), actionName});
 }
 
-void SubtitleState::swapOriginalAndTranslation()
+void SubtitleState::swapOriginalAndTranslation(const QSet<QUuid> &ids)
 {
-    if (selectedCueIDs_.isEmpty())
+    if (ids.isEmpty())
         return;
     const QString actionName = localized("交换原文译文");
     UndoSnapshot before = makeUndoSnapshot();
     QList<SubtitleCue> swapped = cues_;
     for (SubtitleCue &cue : swapped) {
-        if (!selectedCueIDs_.contains(cue.id))
+        if (!ids.contains(cue.id))
             continue;
         const QString former = cue.text;
         cue.text = cue.translatedText.value_or(QString());

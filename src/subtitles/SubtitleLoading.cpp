@@ -60,7 +60,6 @@ void SubtitleState::replaceMaterial(const TimedTexts &raw, bool transcribed, boo
     setRawSegmentsAreTranscribed(transcribed);
     setRawSegmentsMergeAllowed(mergeAllowed);
     setSourceFileName(fileName);
-    setSelectedCueIDs({});
     assignSplitTier(SentenceSplitter::Tier::original);
     rebuildCuesFromSegments();
     // The cues of what was loaded before are no longer the document's.
@@ -149,7 +148,7 @@ void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
         before = pendingUndo_->before;
     assignSplitTier(tier);
     rebuildCuesFromSegments();
-    setSelectedCueIDs({});
+    Q_EMIT cuesRemade();
     if (!before)
         return;
     if (isSplitting_)
@@ -184,7 +183,7 @@ SubtitleState::DiscardLoss SubtitleState::discardLoss() const
 
 SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const
 {
-    return UndoSnapshot{cues_, selectedCueIDs_, splitTier_, savePartStates()};
+    return UndoSnapshot{cues_, splitTier_, savePartStates()};
 }
 
 QList<std::any> SubtitleState::savePartStates() const
@@ -207,7 +206,6 @@ void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
     // overwrite it.
     cancelBackgroundSplit();
     setCues(snapshot.cues);
-    setSelectedCueIDs(snapshot.selectedCueIDs);
     assignSplitTier(snapshot.splitTier);
     // A step taken before a part was added has nothing of it to bring back.
     for (qsizetype i = 0; i < undoableParts_.size() && i < snapshot.partStates.size(); ++i)
@@ -221,5 +219,5 @@ void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
 
 void SubtitleState::registerCuesUndo(QList<SubtitleCue> before, const QString &actionName)
 {
-    registerUndo(UndoSnapshot{std::move(before), selectedCueIDs_, splitTier_, savePartStates()}, actionName);
+    registerUndo(UndoSnapshot{std::move(before), splitTier_, savePartStates()}, actionName);
 }

@@ -1,6 +1,7 @@
 #include "subtitles/SubtitleState.h"
 
 #include "subtitles/BackgroundSplit.h"
+#include "subtitles/CueListViewState.h"
 
 #include "services/Localization.h"
 
@@ -16,12 +17,20 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
     : QObject(parent),
       undoManager_(new QUndoStack(this)),
       backgroundSplit_(new BackgroundSplit(this)),
+      cueListView_(std::make_unique<CueListViewState>(static_cast<const ListedCues &>(*this))),
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),
       burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
 {
     connect(this, &SubtitleState::materialReplaced, translationRun_.get(), &SubtitleTranslationRun::materialReplaced);
+    CueListViewState *view = cueListView_.get();
+    connect(this, &SubtitleState::materialReplaced, view, &CueListViewState::materialReplaced);
+    connect(this, &SubtitleState::cuesRemoved, view, &CueListViewState::cuesRemoved);
+    connect(this, &SubtitleState::cuesPasted, view, &CueListViewState::cuesPasted);
+    connect(this, &SubtitleState::cuesRemade, view, &CueListViewState::cuesRemade);
+    connect(this, &SubtitleState::cuesJoinedOrCut, view, &CueListViewState::cuesJoinedOrCut);
+    addUndoableState(view);
 }
 
 // The split worker goes with its owner, the document.
@@ -72,17 +81,6 @@ void SubtitleState::setEditingText(bool editing)
     assign(isEditingText_, editing, &SubtitleState::isEditingTextChanged);
 }
 
-void SubtitleState::setSelectedCueIDs(const QSet<QUuid> &ids)
-{
-    assign(selectedCueIDs_, ids, &SubtitleState::selectedCueIDsChanged);
-    syncSelectionCount();
-}
-
-void SubtitleState::syncSelectionCount()
-{
-    assign(selectionCount_, int(selectedCueIDs_.size()), &SubtitleState::selectionCountChanged);
-}
-
 void SubtitleState::setResplitTargetMaxChars(int maxChars)
 {
     assign(resplitTargetMaxChars_, maxChars, &SubtitleState::resplitTargetMaxCharsChanged);
@@ -92,28 +90,6 @@ void SubtitleState::setResplitTargetMaxChars(int maxChars)
 void SubtitleState::setPreviewVisible(bool visible)
 {
     assign(isPreviewVisible_, visible, &SubtitleState::isPreviewVisibleChanged);
-}
-
-void SubtitleState::setCueSortColumn(CueSortColumn column)
-{
-    assign(cueSortColumn_, column, &SubtitleState::cueSortColumnChanged);
-}
-
-void SubtitleState::setCueSortAscending(bool ascending)
-{
-    assign(cueSortAscending_, ascending, &SubtitleState::cueSortAscendingChanged);
-}
-
-void SubtitleState::setCueCharCountBasis(CueTextBasis basis)
-{
-    assign(cueCharCountBasis_, basis, &SubtitleState::cueCharCountBasisChanged);
-}
-
-void SubtitleState::setCueFilter(CueFilter filter)
-{
-    const CueFilter previous = cueFilter_;
-    assign(cueFilter_, filter, &SubtitleState::cueFilterChanged);
-    cueFilterDidChange(previous);
 }
 
 void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
@@ -153,58 +129,10 @@ void SubtitleState::setSplitting(bool splitting)
     assign(isSplitting_, splitting, &SubtitleState::isSplittingChanged);
 }
 
-void SubtitleState::setSelectionAnchorID(const std::optional<QUuid> &id)
-{
-    assign(selectionAnchorID_, id, &SubtitleState::selectionAnchorIDChanged);
-}
-
 bool SubtitleState::hasTranslation() const
 {
     return std::any_of(cues_.cbegin(), cues_.cend(),
                        [](const SubtitleCue &cue) { return cue.translatedText.has_value(); });
-}
-
-QString SubtitleState::rawValue(CueFilter filter)
-{
-    switch (filter) {
-    case CueFilter::all:
-        return QStringLiteral("all");
-    case CueFilter::marked:
-        return QStringLiteral("marked");
-    case CueFilter::translated:
-        return QStringLiteral("translated");
-    case CueFilter::untranslated:
-        return QStringLiteral("untranslated");
-    case CueFilter::withIssues:
-        return QStringLiteral("withIssues");
-    }
-    return {};
-}
-
-std::optional<SubtitleState::CueFilter> SubtitleState::cueFilterFromRawValue(const QString &value)
-{
-    for (CueFilter filter : allCueFilters) {
-        if (rawValue(filter) == value)
-            return filter;
-    }
-    return std::nullopt;
-}
-
-QString SubtitleState::title(CueFilter filter)
-{
-    switch (filter) {
-    case CueFilter::all:
-        return localized("全部");
-    case CueFilter::marked:
-        return localized("只看标记");
-    case CueFilter::translated:
-        return localized("只看有译文");
-    case CueFilter::untranslated:
-        return localized("只看无译文");
-    case CueFilter::withIssues:
-        return localized("只看有问题");
-    }
-    return {};
 }
 
 qsizetype SubtitleState::indexOfCue(const QUuid &id) const
@@ -218,6 +146,16 @@ qsizetype SubtitleState::indexOfCue(const QUuid &id) const
         cuePositionsStale_ = false;
     }
     return cuePositions_.value(id, -1);
+}
+
+QSet<QUuid> SubtitleState::cueIDsWithIssues() const
+{
+    const IssueMap issues = scanCueIssues();
+    QSet<QUuid> ids;
+    ids.reserve(issues.size());
+    for (auto it = issues.cbegin(); it != issues.cend(); ++it)
+        ids.insert(it.key());
+    return ids;
 }
 
 void SubtitleState::storeRetimedCues(QList<SubtitleCue> cues)

@@ -2,6 +2,8 @@
 
 #include "subtitles/BilingualDisplayMode.h"
 #include "subtitles/CueTimeEntry.h"
+#include "subtitles/CueToolOpening.h"
+#include "subtitles/ListedCues.h"
 #include "services/LocalizedMessage.h"
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
@@ -29,6 +31,7 @@
 #include <optional>
 
 class BackgroundSplit;
+class CueListViewState;
 class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleTranslator;
@@ -36,34 +39,24 @@ class TranslationCredentialStoring;
 class UndoableState;
 
 // One file's subtitles as the user edits them: the loaded material, the cues
-// built from it, their translations and marks, and the cue list's view
-// options. Beside it, each with its own state and signals, its parts: the
-// translation (translationRun), which reads and writes the cues through the
-// TranslatableCues side and learns of new material through
-// `materialReplaced`, and the look of the subtitles (burnStyle), which reads
-// them through the DisplayedCues side. The document never calls into a part.
+// built from it, their translations and marks. Beside it, each with its own
+// state and signals, its parts: the translation (translationRun), which reads
+// and writes the cues through the TranslatableCues side and learns of new
+// material through `materialReplaced`; the look of the subtitles
+// (burnStyle), which reads them through the DisplayedCues side; and the cue
+// list as the user sees it (cueListView: filter, sort, selection), which
+// reads them through the ListedCues side and follows what the edits announce
+// (`cuesRemoved`, `cuesPasted`, ...). The document never calls into a part:
+// a command that works on the selected cues is handed their identifiers.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
 // stored one. The operations live in several source files, one per concern
-// (loading and undo, cue editing, the cue list, ...).
-class SubtitleState : public QObject, public TranslatableCues, public DisplayedCues {
+// (loading and undo, cue editing, timing tools, ...).
+class SubtitleState : public QObject, public TranslatableCues, public DisplayedCues, public ListedCues {
     Q_OBJECT
 
 public:
-    // Row filter of the cue list.
-    enum class CueFilter { all, marked, translated, untranslated, withIssues };
-    static constexpr std::array<CueFilter, 5> allCueFilters{
-        CueFilter::all, CueFilter::marked, CueFilter::translated, CueFilter::untranslated,
-        CueFilter::withIssues};
-    static QString rawValue(CueFilter filter);
-    static std::optional<CueFilter> cueFilterFromRawValue(const QString &rawValue);
-    static QString title(CueFilter filter);
-
-    enum class CueSortColumn { time, charCount, charsPerSecond };
-    // Which text character counts and characters per second are measured on.
-    enum class CueTextBasis { original, translated };
-
     // A timing or length problem of one cue.
     enum class CueIssue { overlap, tooShort, tooFast, tooLong, invalid };
     static constexpr std::array<CueIssue, 5> allCueIssues{
@@ -123,13 +116,6 @@ public:
         friend bool operator==(const FindReplaceTally &, const FindReplaceTally &) = default;
     };
 
-    // What a cue tool opens on, read from the selection as it opens.
-    enum class ToolOpening {
-        allCues,      // nothing selected
-        currentCue,   // one row: the current cue, where a "current and following" range starts
-        selectedRows, // several rows: those rows
-    };
-
     // One searched field of one cue that holds the query at least once.
     struct FindReplaceMatch {
         QUuid cueID;
@@ -142,11 +128,10 @@ public:
         }
     };
 
-    // What an undoable edit can take back: the cue list, the selection and
-    // the split tier, copied by value.
+    // What an undoable edit can take back: the cue list, the split tier and
+    // what the parts keep (the cue list's selection), copied by value.
     struct UndoSnapshot {
         QList<SubtitleCue> cues;
-        QSet<QUuid> selectedCueIDs;
         SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
         // What each part handed to addUndoableState saved, in the order the
         // parts were added.
@@ -176,25 +161,10 @@ public:
     void setOutputMode(SubtitleOutputMode mode);
     bool isEditingText() const { return isEditingText_; }
     void setEditingText(bool editing);
-    const QSet<QUuid> &selectedCueIDs() const { return selectedCueIDs_; }
-    // Always brings selectionCount up to date afterwards.
-    void setSelectedCueIDs(const QSet<QUuid> &ids);
-    // Always the number of selected identifiers.
-    int selectionCount() const { return selectionCount_; }
-    void syncSelectionCount();
     int resplitTargetMaxChars() const { return resplitTargetMaxChars_; }
     void setResplitTargetMaxChars(int maxChars);
     bool isPreviewVisible() const { return isPreviewVisible_; }
     void setPreviewVisible(bool visible);
-    CueSortColumn cueSortColumn() const { return cueSortColumn_; }
-    void setCueSortColumn(CueSortColumn column);
-    bool cueSortAscending() const { return cueSortAscending_; }
-    void setCueSortAscending(bool ascending);
-    CueTextBasis cueCharCountBasis() const { return cueCharCountBasis_; }
-    void setCueCharCountBasis(CueTextBasis basis);
-    CueFilter cueFilter() const { return cueFilter_; }
-    // Always prunes the selection afterwards (cueFilterDidChange).
-    void setCueFilter(CueFilter filter);
     BilingualDisplayMode bilingualDisplayMode() const override { return bilingualDisplayMode_; }
     void setBilingualDisplayMode(BilingualDisplayMode mode);
     const TimedTexts &rawSegments() const { return rawSegments_; }
@@ -209,8 +179,6 @@ public:
     // Absent: the splitter's automatic length rule.
     const std::optional<int> &maxCharsPerCue() const { return maxCharsPerCue_; }
     void setMaxCharsPerCue(const std::optional<int> &maxChars);
-    const std::optional<QUuid> &selectionAnchorID() const { return selectionAnchorID_; }
-    void setSelectionAnchorID(const std::optional<QUuid> &id);
 
     // --- Collaborators (not observed) ------------------------------------
 
@@ -221,6 +189,8 @@ public:
     const SubtitleTranslationRun &translationRun() const { return *translationRun_; }
     SubtitleBurnStyle &burnStyle() { return *burnStyle_; }
     const SubtitleBurnStyle &burnStyle() const { return *burnStyle_; }
+    CueListViewState &cueListView() { return *cueListView_; }
+    const CueListViewState &cueListView() const { return *cueListView_; }
 
     // --- Queries ---------------------------------------------------------
 
@@ -242,7 +212,7 @@ public:
     // Recognised speech. Each segment's end is raised to its start when it
     // lies before it, texts are trimmed and blank ones dropped. Merging into
     // sentences is allowed only under `mergeSentences` and when some text
-    // ends a sentence. Clears the selection, the tier and the undo history.
+    // ends a sentence. Resets the tier and clears the undo history.
     void loadRawSegments(const TimedTexts &segments, const std::optional<QString> &fileName,
                          RecognitionSegmentation segmentation);
     // SRT text, never merged into sentences. Throws the reader's
@@ -253,7 +223,7 @@ public:
     // Undoable.
     void setSplitTier(SentenceSplitter::Tier tier);
     // Fresh cues from the raw segments: new identifiers, no translations, no
-    // marks; the selection is left to the callers.
+    // marks; what becomes of the selection is the callers' to announce.
     void rebuildCuesFromSegments();
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
@@ -276,7 +246,7 @@ public:
     void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
     bool isSplitting() const { return isSplitting_; }
     UndoSnapshot makeUndoSnapshot() const;
-    // Puts the snapshot's cues, selection and tier back.
+    // Puts the snapshot's cues and tier back, then what each part kept.
     void restoreUndoSnapshot(const UndoSnapshot &snapshot);
     // Records one undoable step: `before` comes back on undo, the state of
     // that moment on redo, alternating under `actionName`.
@@ -301,7 +271,8 @@ public:
     void pasteCues(const TimedTexts &texts, const std::optional<QUuid> &after = std::nullopt);
     void resplitAllLongCues();
     void mergeAllIntoSentences();
-    void swapOriginalAndTranslation();
+    // Swaps the texts of the cues with these identifiers.
+    void swapOriginalAndTranslation(const QSet<QUuid> &ids);
     void updateCueText(const QUuid &id, const QString &text);
     void updateCueTranslation(const QUuid &id, const std::optional<QString> &text);
     // A new time for one edge of a cue, one undo step when it changes the
@@ -312,70 +283,44 @@ public:
     std::optional<CueTimeEntryError> updateCueStart(const QUuid &id, double seconds);
     std::optional<CueTimeEntryError> updateCueEnd(const QUuid &id, double seconds);
 
-    // --- Cue list: selection, filtering and sorting -----------------------
+    // --- Cue lookups -------------------------------------------------------
 
-    // Filtered by cueFilter, sorted by cueSortColumn (stable) and reversed
-    // when descending. Computed afresh on every call.
-    QList<SubtitleCue> visibleCues() const;
-    // The same rows as positions into cues(), in display order. Counts
-    // characters only for the count sorts and the issues filter, and only
-    // once per change of the cues, the filter, the sort column or the basis
-    // (the ascending order is kept; descending reverses it).
-    QList<qsizetype> visibleCueIndices() const;
-    // Whether the filter shows the cue, judged on the cue alone; nothing for
-    // `withIssues`, whose overlaps depend on the neighbouring cue.
-    static std::optional<bool> cuePassesFilter(const SubtitleCue &cue, CueFilter filter);
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
     qsizetype indexOfCue(const QUuid &id) const override;
+    quint64 cuesRevision() const override { return cuesRevision_; }
+    QSet<QUuid> cueIDsWithIssues() const override;
     // Whether re-splitting would cut the cue: it shows at least
     // resplitTargetMaxChars characters (formatting markup left out).
     bool needsResplit(const SubtitleCue &cue) const;
-    // Characters a viewer reads of the cue's text on the current basis
-    // (formatting markup left out; 0 for a missing translation).
-    qsizetype basisCharacterCount(const SubtitleCue &cue) const;
-    // basisCharacterCount per second; 0 when the cue's end is not after its
-    // start.
-    double charsPerSecond(const SubtitleCue &cue) const;
-    // A row click with the state of the Shift and Command keys.
-    void selectCue(const QUuid &id, bool shift, bool command);
-    void toggleCueSelection(const QUuid &id);
-    void selectAllVisibleCues();
-    void clearSelection();
-    // Selects the next (or previous) visible row; nothing when no row shows.
-    std::optional<QUuid> moveSelection(bool down);
-    void cueFilterDidChange(CueFilter previous);
-    // Every cue tool starts from this: with rows selected it opens on them,
-    // never on the whole document or on 0 s as if nothing were selected.
-    // Selected identifiers that name no cue do not count.
-    ToolOpening toolOpening() const;
-    // The rows a tool that works on a set of rows opens on: the selected
-    // ones when several are, nothing (every cue) otherwise.
-    std::optional<QSet<QUuid>> toolOpeningRows() const;
 
     // --- Timing checks -----------------------------------------------------
 
     IssueMap scanCueIssues() const;
     static QHash<CueIssue, int> countIssues(const IssueMap &issues);
-    // Positions of the covered cues, ascending.
-    QList<qsizetype> cueIndices(TimeShiftTarget target) const;
+    // Positions of the covered cues, ascending. `selected` is the cue
+    // list's selection: the selected target's cues, and the current cue (the
+    // first selected one in document order) the others start from.
+    QList<qsizetype> cueIndices(TimeShiftTarget target, const QSet<QUuid> &selected) const;
     // The range the time-shift sheet opens on: every cue with nothing
     // selected, the current cue and those after it with one row selected,
     // the selected rows with several.
-    TimeShiftTarget openingTimeShiftTarget() const;
+    static TimeShiftTarget openingTimeShiftTarget(CueToolOpening opening);
     // Where the covered cues start now; nothing when the target covers none.
-    std::optional<double> earliestStart(TimeShiftTarget target) const;
+    std::optional<double> earliestStart(TimeShiftTarget target, const QSet<QUuid> &selected) const;
     // The offset a shift by `offset` really moves by (no covered start goes
     // below 0), and the one that makes the range start at `start`.
-    std::optional<double> effectiveShiftOffset(TimeShiftTarget target, double offset) const;
-    std::optional<double> offsetToStartAt(TimeShiftTarget target, double start) const;
+    std::optional<double> effectiveShiftOffset(TimeShiftTarget target, const QSet<QUuid> &selected,
+                                               double offset) const;
+    std::optional<double> offsetToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected,
+                                          double start) const;
     // How many covered cues a shift by `offset` would leave starting at or
     // after `end` (the video's end), where nobody sees them.
-    int cuesShiftedPast(TimeShiftTarget target, double offset, double end) const;
+    int cuesShiftedPast(TimeShiftTarget target, const QSet<QUuid> &selected, double offset, double end) const;
     // Both return the number of cues moved; 0 when nothing was done. No
     // covered start goes below 0. Undoable.
-    int shiftTimes(TimeShiftTarget target, double offset);
-    int shiftTimesToStartAt(TimeShiftTarget target, double start);
+    int shiftTimes(TimeShiftTarget target, const QSet<QUuid> &selected, double offset);
+    int shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected, double start);
     // source ÷ target, for rates from 1 to 240; nothing otherwise.
     static std::optional<double> frameRateConversionFactor(double source, double target);
     // Scales every time; returns the number of cues converted. Undoable.
@@ -423,25 +368,30 @@ Q_SIGNALS:
     void sourceFileNameChanged();
     void outputModeChanged();
     void isEditingTextChanged();
-    void selectedCueIDsChanged();
-    void selectionCountChanged();
     void resplitTargetMaxCharsChanged();
     void isPreviewVisibleChanged();
-    void cueSortColumnChanged();
-    void cueSortAscendingChanged();
-    void cueCharCountBasisChanged();
-    void cueFilterChanged();
     void bilingualDisplayModeChanged();
     void rawSegmentsChanged();
     void splitTierChanged();
     void rawSegmentsAreTranscribedChanged();
     void rawSegmentsMergeAllowedChanged();
     void maxCharsPerCueChanged();
-    void selectionAnchorIDChanged();
     void isSplittingChanged();
     // The material was replaced (a load) or emptied (a reset): the jobs of
     // the old material end. Sent before anything of the document changes.
     void materialReplaced(bool emptied);
+    // What an edit did to the cues, for those who keep identifiers of them
+    // (the cue list's selection). Each follows the edit's new list.
+    // Cues an edit took out (a deletion; a cue re-split into pieces).
+    void cuesRemoved(const QSet<QUuid> &ids);
+    // Cues a paste put in.
+    void cuesPasted(const QSet<QUuid> &ids);
+    // The whole list made again from its texts (a tier change, re-splitting
+    // or merging every cue).
+    void cuesRemade();
+    // The cues an edit was given became others: merged into one, or one
+    // split into pieces.
+    void cuesJoinedOrCut();
 
 private:
     template <typename T>
@@ -466,7 +416,7 @@ private:
     };
     void runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo);
     // The whole cue list replaced by what `work` makes of it, as one step
-    // named `actionName`; the selection is emptied.
+    // named `actionName`, and announced as remade.
     void replaceCuesBySplit(SplitWork work, const QString &actionName);
     void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
@@ -487,26 +437,11 @@ private:
     mutable bool cuePositionsStale_ = true;
     // Counts every replacement of the list or of one cue in it.
     quint64 cuesRevision_ = 0;
-    // The last visible rows in ascending order, and what they were made of.
-    struct VisibleRowsMemo {
-        quint64 cuesRevision = 0;
-        CueFilter filter = CueFilter::all;
-        CueSortColumn column = CueSortColumn::time;
-        CueTextBasis basis = CueTextBasis::original;
-        QList<qsizetype> ascending;
-    };
-    mutable std::optional<VisibleRowsMemo> visibleRowsMemo_;
     std::optional<QString> sourceFileName_;
     SubtitleOutputMode outputMode_ = SubtitleOutputMode::burn;
     bool isEditingText_ = false;
-    QSet<QUuid> selectedCueIDs_;
-    int selectionCount_ = 0;
     int resplitTargetMaxChars_ = 90;
     bool isPreviewVisible_ = true;
-    CueSortColumn cueSortColumn_ = CueSortColumn::time;
-    bool cueSortAscending_ = true;
-    CueTextBasis cueCharCountBasis_ = CueTextBasis::original;
-    CueFilter cueFilter_ = CueFilter::all;
     BilingualDisplayMode bilingualDisplayMode_ = BilingualDisplayMode::bilingual;
     // Counts the loads and resets: a run's failure is told only about the
     // material it ran on.
@@ -520,7 +455,6 @@ private:
     bool rawSegmentsAreTranscribed_ = false;
     bool rawSegmentsMergeAllowed_ = true;
     std::optional<int> maxCharsPerCue_;
-    std::optional<QUuid> selectionAnchorID_;
     BackgroundSplit *backgroundSplit_ = nullptr;
     std::optional<qsizetype> backgroundSplitThreshold_;
     bool isSplitting_ = false;
@@ -528,6 +462,7 @@ private:
     std::optional<PendingUndo> pendingUndo_;
     QList<UndoableState *> undoableParts_;
     QList<std::any> savePartStates() const;
+    std::unique_ptr<CueListViewState> cueListView_;
     // Last, so that it goes first: a closed document's run sends nothing
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;

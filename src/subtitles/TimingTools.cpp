@@ -1,7 +1,8 @@
 // Timing checks and tools of a document: the issue scan the quality check
 // and the cue list's issue filter share, the time shift, the frame-rate
-// conversion and the overlap fix. The tools change times only, never the
-// selection, and record one undo step each when they change something.
+// conversion and the overlap fix. The tools change times only; the time
+// shift is handed the cue list's selection it works from. Each records one
+// undo step when it changes something.
 
 #include "subtitles/SubtitleState.h"
 
@@ -205,10 +206,10 @@ std::optional<double> SubtitleState::parseCustomFrameRate(const QString &typed)
     return rate;
 }
 
-QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
+QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target, const QSet<QUuid> &selected) const
 {
     QList<qsizetype> positions;
-    const auto isSelected = [this](const SubtitleCue &cue) { return selectedCueIDs_.contains(cue.id); };
+    const auto isSelected = [&selected](const SubtitleCue &cue) { return selected.contains(cue.id); };
     // The current cue is the first selected one in document order.
     auto currentPosition = [&]() -> std::optional<qsizetype> {
         for (qsizetype i = 0; i < cues_.size(); ++i) {
@@ -259,70 +260,73 @@ QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target) const
     return positions;
 }
 
-SubtitleState::TimeShiftTarget SubtitleState::openingTimeShiftTarget() const
+SubtitleState::TimeShiftTarget SubtitleState::openingTimeShiftTarget(CueToolOpening opening)
 {
-    switch (toolOpening()) {
-    case ToolOpening::allCues:
+    switch (opening) {
+    case CueToolOpening::allCues:
         break;
-    case ToolOpening::currentCue:
+    case CueToolOpening::currentCue:
         return TimeShiftTarget::currentAndAfter;
-    case ToolOpening::selectedRows:
+    case CueToolOpening::selectedRows:
         return TimeShiftTarget::selected;
     }
     return TimeShiftTarget::all;
 }
 
-std::optional<double> SubtitleState::earliestStart(TimeShiftTarget target) const
+std::optional<double> SubtitleState::earliestStart(TimeShiftTarget target, const QSet<QUuid> &selected) const
 {
-    const QList<qsizetype> positions = cueIndices(target);
+    const QList<qsizetype> positions = cueIndices(target, selected);
     if (positions.isEmpty())
         return std::nullopt;
     return earliestStartOf(cues_, positions);
 }
 
-std::optional<double> SubtitleState::effectiveShiftOffset(TimeShiftTarget target, double offset) const
+std::optional<double> SubtitleState::effectiveShiftOffset(TimeShiftTarget target, const QSet<QUuid> &selected,
+                                                         double offset) const
 {
     // An infinite or undefined offset would send every covered time to
     // infinity or 0; the sheet never means that.
     if (!std::isfinite(offset))
         return std::nullopt;
-    const std::optional<double> earliest = earliestStart(target);
+    const std::optional<double> earliest = earliestStart(target, selected);
     if (!earliest)
         return std::nullopt;
     // No covered start goes below 0.
     return offset <= -*earliest ? -*earliest : offset;
 }
 
-std::optional<double> SubtitleState::offsetToStartAt(TimeShiftTarget target, double start) const
+std::optional<double> SubtitleState::offsetToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected,
+                                                    double start) const
 {
-    const std::optional<double> earliest = earliestStart(target);
+    const std::optional<double> earliest = earliestStart(target, selected);
     if (!earliest)
         return std::nullopt;
     const double newStart = (std::isnan(start) || start < 0) ? 0.0 : start;
     return newStart - *earliest;
 }
 
-int SubtitleState::cuesShiftedPast(TimeShiftTarget target, double offset, double end) const
+int SubtitleState::cuesShiftedPast(TimeShiftTarget target, const QSet<QUuid> &selected, double offset,
+                                   double end) const
 {
-    const std::optional<double> effective = effectiveShiftOffset(target, offset);
+    const std::optional<double> effective = effectiveShiftOffset(target, selected, offset);
     // A shift that moves nothing pushes nothing anywhere.
     if (!effective || *effective == 0 || !std::isfinite(end))
         return 0;
     int past = 0;
-    for (qsizetype position : cueIndices(target)) {
+    for (qsizetype position : cueIndices(target, selected)) {
         if (std::max(0.0, cues_[position].start + *effective) >= end)
             ++past;
     }
     return past;
 }
 
-int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
+int SubtitleState::shiftTimes(TimeShiftTarget target, const QSet<QUuid> &selected, double offset)
 {
-    const std::optional<double> moveBy = effectiveShiftOffset(target, offset);
+    const std::optional<double> moveBy = effectiveShiftOffset(target, selected, offset);
     if (!moveBy || *moveBy == 0)
         return 0;
     const double effective = *moveBy;
-    const QList<qsizetype> positions = cueIndices(target);
+    const QList<qsizetype> positions = cueIndices(target, selected);
 
     const QString name = localized("平移时间");
     UndoSnapshot before = makeUndoSnapshot();
@@ -337,10 +341,10 @@ int SubtitleState::shiftTimes(TimeShiftTarget target, double offset)
     return int(positions.size());
 }
 
-int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, double start)
+int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected, double start)
 {
-    const std::optional<double> offset = offsetToStartAt(target, start);
-    return offset ? shiftTimes(target, *offset) : 0;
+    const std::optional<double> offset = offsetToStartAt(target, selected, start);
+    return offset ? shiftTimes(target, selected, *offset) : 0;
 }
 
 std::optional<double> SubtitleState::frameRateConversionFactor(double source, double target)

@@ -1,6 +1,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/TextUnits.h"
 
@@ -65,16 +66,17 @@ TEST(CueEditing, EveryEditUndoesUnderItsName)
              d.resplitAllLongCues();
          }},
         {"merge all", u"一键合句"_qs, [](SubtitleState &d) { d.mergeAllIntoSentences(); }},
-        {"swap", u"交换原文译文"_qs, [](SubtitleState &d) { d.swapOriginalAndTranslation(); }},
+        {"swap", u"交换原文译文"_qs,
+         [](SubtitleState &d) { d.swapOriginalAndTranslation(d.cueListView().selectedCueIDs()); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues({cue(0, 2, u"第一条"_qs, u"one"_qs), cue(2, 4, u"第二条"_qs, std::nullopt, true),
                      cue(4, 8, u"第三条很长很长的一句话"_qs)});
-        doc.setSelectedCueIDs({doc.cues()[1].id});
+        doc.cueListView().setSelectedCueIDs({doc.cues()[1].id});
         const QList<SubtitleCue> before = doc.cues();
-        const QSet<QUuid> selection = doc.selectedCueIDs();
+        const QSet<QUuid> selection = doc.cueListView().selectedCueIDs();
 
         c.edit(doc);
         EXPECT_NE(doc.cues(), before);
@@ -82,8 +84,8 @@ TEST(CueEditing, EveryEditUndoesUnderItsName)
         EXPECT_EQ(doc.undoManager()->undoText(), c.actionName);
         doc.undoManager()->undo();
         EXPECT_EQ(doc.cues(), before);
-        EXPECT_EQ(doc.selectedCueIDs(), selection);
-        EXPECT_EQ(doc.selectionCount(), 1);
+        EXPECT_EQ(doc.cueListView().selectedCueIDs(), selection);
+        EXPECT_EQ(doc.cueListView().selectionCount(), 1);
     }
 }
 
@@ -92,8 +94,8 @@ TEST(CueEditing, MergingTheFirstAndThirdCue)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"a"_qs, std::nullopt, true), cue(1, 2, u"b"_qs), cue(2, 3, u"c"_qs)});
     const QList<SubtitleCue> before = doc.cues();
-    doc.setSelectedCueIDs({before[0].id, before[2].id});
-    doc.setSelectionAnchorID(before[0].id);
+    doc.cueListView().setSelectedCueIDs({before[0].id, before[2].id});
+    doc.cueListView().setSelectionAnchorID(before[0].id);
 
     doc.mergeCues({before[0].id, before[2].id});
     ASSERT_EQ(doc.cues().size(), 2);
@@ -105,8 +107,8 @@ TEST(CueEditing, MergingTheFirstAndThirdCue)
     EXPECT_NE(merged.id, before[0].id);
     EXPECT_NE(merged.id, before[2].id);
     EXPECT_EQ(doc.cues()[1], before[1]);
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
-    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), std::nullopt);
 }
 
 TEST(CueEditing, MergeJoinsOnlyNonEmptyTranslationsAndSpansAll)
@@ -157,7 +159,8 @@ TEST(CueEditing, RequestsThatCannotBeCarriedOutRecordNothing)
         {"split with one translated line too few",
          [](SubtitleState &d) { d.splitCue(d.cues()[0].id, {u"a"_qs, u"b"_qs}, QStringList{u"A"_qs}); }},
         {"paste nothing", [](SubtitleState &d) { d.pasteCues({}); }},
-        {"swap with nothing selected", [](SubtitleState &d) { d.swapOriginalAndTranslation(); }},
+        {"swap with nothing selected",
+         [](SubtitleState &d) { d.swapOriginalAndTranslation(d.cueListView().selectedCueIDs()); }},
         {"merge all of one cue",
          [](SubtitleState &d) {
              d.setCues({d.cues()[0]});
@@ -183,8 +186,8 @@ TEST(CueEditing, ResplitReplacesTheCueByItsPieces)
     doc.setResplitTargetMaxChars(6);
     doc.setCues({cue(0, 1, u"前"_qs), cue(1, 9, u"一二三四五六七八"_qs, u"x"_qs, true), cue(9, 10, u"后"_qs)});
     const QList<SubtitleCue> before = doc.cues();
-    doc.setSelectedCueIDs({before[0].id, before[1].id});
-    doc.setSelectionAnchorID(before[1].id);
+    doc.cueListView().setSelectedCueIDs({before[0].id, before[1].id});
+    doc.cueListView().setSelectionAnchorID(before[1].id);
 
     doc.resplitCue(before[1]);
     ASSERT_EQ(doc.cues().size(), 4);
@@ -197,8 +200,8 @@ TEST(CueEditing, ResplitReplacesTheCueByItsPieces)
     }
     EXPECT_EQ(doc.cues()[1].start, 1);
     EXPECT_EQ(doc.cues()[2].end, 9);
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{before[0].id});
-    EXPECT_EQ(doc.selectionAnchorID(), before[1].id);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{before[0].id});
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), before[1].id);
 }
 
 TEST(CueEditing, ManualSplitSharesTimeByWords)
@@ -219,13 +222,13 @@ TEST(CueEditing, ManualSplitSharesTimeByWords)
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues({c.stored});
-        doc.setSelectedCueIDs({c.stored.id});
-        doc.setSelectionAnchorID(c.stored.id);
+        doc.cueListView().setSelectedCueIDs({c.stored.id});
+        doc.cueListView().setSelectionAnchorID(c.stored.id);
         doc.splitCue(c.stored.id, c.lines);
         EXPECT_EQ(times(doc.cues()), c.expected);
         EXPECT_EQ(texts(doc.cues()), c.lines);
-        EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
-        EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+        EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
+        EXPECT_EQ(doc.cueListView().selectionAnchorID(), std::nullopt);
     }
 }
 
@@ -279,8 +282,8 @@ TEST(CueEditing, PastePlacesTheBlockAfterItsAnchor)
                 EXPECT_EQ(x.translatedText, std::nullopt);
             }
         }
-        EXPECT_EQ(doc.selectedCueIDs(), pasted);
-        EXPECT_EQ(doc.selectionCount(), 2);
+        EXPECT_EQ(doc.cueListView().selectedCueIDs(), pasted);
+        EXPECT_EQ(doc.cueListView().selectionCount(), 2);
     }
 }
 
@@ -298,10 +301,10 @@ TEST(CueEditing, ResplitAllWithoutLongCuesStillRecordsAStep)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"a"_qs, u"A"_qs, true), cue(1, 2, u"b"_qs)});
     const QList<SubtitleCue> before = doc.cues();
-    doc.setSelectedCueIDs({before[0].id});
+    doc.cueListView().setSelectedCueIDs({before[0].id});
     doc.resplitAllLongCues();
     EXPECT_EQ(doc.cues(), before);
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.undoManager()->undoText(), u"一键再分句"_qs);
 }
 
@@ -364,11 +367,11 @@ TEST(CueEditing, MergeAllKeepsCuesThatTakeNoPart)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"完整。"_qs, u"Done."_qs, true), cue(1, 2, u"a"_qs), cue(2, 3, u"b"_qs)});
     const SubtitleCue untouched = doc.cues()[0];
-    doc.setSelectedCueIDs({untouched.id});
+    doc.cueListView().setSelectedCueIDs({untouched.id});
     doc.mergeAllIntoSentences();
     ASSERT_EQ(doc.cues().size(), 2);
     EXPECT_EQ(doc.cues()[0], untouched);
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
 }
 
 // Every length test of the cue list counts what a viewer reads, and every
@@ -435,16 +438,16 @@ TEST(CueEditing, SwapTwiceLeavesAnEmptyTranslation)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"原文"_qs), cue(1, 2, u"不动"_qs, u"stays"_qs)});
     const QUuid id = doc.cues()[0].id;
-    doc.setSelectedCueIDs({id});
+    doc.cueListView().setSelectedCueIDs({id});
 
-    doc.swapOriginalAndTranslation();
+    doc.swapOriginalAndTranslation(doc.cueListView().selectedCueIDs());
     EXPECT_EQ(doc.cues()[0].text, QString());
     EXPECT_EQ(doc.cues()[0].translatedText, u"原文"_qs);
-    doc.swapOriginalAndTranslation();
+    doc.swapOriginalAndTranslation(doc.cueListView().selectedCueIDs());
     EXPECT_EQ(doc.cues()[0].text, u"原文"_qs);
     EXPECT_EQ(doc.cues()[0].translatedText, QString());
     EXPECT_EQ(doc.cues()[1].text, u"不动"_qs);
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id});
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{id});
 }
 
 TEST(CueEditing, SomeEditsRecordAStepThatChangesNothing)
@@ -454,8 +457,8 @@ TEST(CueEditing, SomeEditsRecordAStepThatChangesNothing)
     const QList<SubtitleCue> before = doc.cues();
 
     doc.deleteCue(QUuid::createUuid());
-    doc.setSelectedCueIDs({QUuid::createUuid()});
-    doc.swapOriginalAndTranslation();
+    doc.cueListView().setSelectedCueIDs({QUuid::createUuid()});
+    doc.swapOriginalAndTranslation(doc.cueListView().selectedCueIDs());
     EXPECT_EQ(doc.undoManager()->count(), 2);
     doc.undoManager()->undo();
     doc.undoManager()->undo();
@@ -467,13 +470,13 @@ TEST(CueEditing, DeleteRemovesTheCueFromTheSelection)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"a"_qs), cue(1, 2, u"b"_qs)});
     const QList<SubtitleCue> before = doc.cues();
-    doc.setSelectedCueIDs({before[0].id, before[1].id});
-    doc.setSelectionAnchorID(before[0].id);
+    doc.cueListView().setSelectedCueIDs({before[0].id, before[1].id});
+    doc.cueListView().setSelectionAnchorID(before[0].id);
     doc.deleteCue(before[0].id);
     EXPECT_EQ(doc.cues(), QList<SubtitleCue>{before[1]});
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{before[1].id});
-    EXPECT_EQ(doc.selectionCount(), 1);
-    EXPECT_EQ(doc.selectionAnchorID(), before[0].id);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{before[1].id});
+    EXPECT_EQ(doc.cueListView().selectionCount(), 1);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), before[0].id);
 }
 
 // A time for one edge is one named undo step when it changes the cue; a

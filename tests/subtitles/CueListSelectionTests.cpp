@@ -1,5 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QSignalSpy>
@@ -9,8 +10,8 @@
 
 using docfixtures::cue;
 using docfixtures::texts;
-using Filter = SubtitleState::CueFilter;
-using Column = SubtitleState::CueSortColumn;
+using Filter = CueListViewState::CueFilter;
+using Column = CueListViewState::CueSortColumn;
 
 namespace {
 
@@ -32,9 +33,9 @@ TEST(CueList, FiltersKeepDocumentOrder)
         {Filter::withIssues, {u"short and fast text"_qs}},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(SubtitleState::rawValue(c.filter).toStdString());
-        doc.setCueFilter(c.filter);
-        EXPECT_EQ(texts(doc.visibleCues()), c.expected);
+        SCOPED_TRACE(CueListViewState::rawValue(c.filter).toStdString());
+        doc.cueListView().setCueFilter(c.filter);
+        EXPECT_EQ(texts(doc.cueListView().visibleCues()), c.expected);
     }
 }
 
@@ -42,8 +43,8 @@ TEST(CueList, IssueFilterOnACleanDocumentShowsNothing)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 2, u"好"_qs), cue(2, 4, u"好"_qs)});
-    doc.setCueFilter(Filter::withIssues);
-    EXPECT_TRUE(doc.visibleCues().isEmpty());
+    doc.cueListView().setCueFilter(Filter::withIssues);
+    EXPECT_TRUE(doc.cueListView().visibleCues().isEmpty());
 }
 
 TEST(CueList, SortingIsStableAndDescendingIsReversed)
@@ -55,10 +56,10 @@ TEST(CueList, SortingIsStableAndDescendingIsReversed)
         const char *name;
         Column column;
         bool ascending;
-        SubtitleState::CueTextBasis basis;
+        CueListViewState::CueTextBasis basis;
         QStringList expected;
     };
-    using Basis = SubtitleState::CueTextBasis;
+    using Basis = CueListViewState::CueTextBasis;
     const QList<Case> cases{
         {"count ascending", Column::charCount, true, Basis::original, {u"b"_qs, u"aaa"_qs, u"ccc"_qs}},
         {"count descending", Column::charCount, false, Basis::original, {u"ccc"_qs, u"aaa"_qs, u"b"_qs}},
@@ -71,10 +72,10 @@ TEST(CueList, SortingIsStableAndDescendingIsReversed)
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues(cues);
-        doc.setCueSortColumn(c.column);
-        doc.setCueSortAscending(c.ascending);
-        doc.setCueCharCountBasis(c.basis);
-        EXPECT_EQ(texts(doc.visibleCues()), c.expected);
+        doc.cueListView().setCueSortColumn(c.column);
+        doc.cueListView().setCueSortAscending(c.ascending);
+        doc.cueListView().setCueCharCountBasis(c.basis);
+        EXPECT_EQ(texts(doc.cueListView().visibleCues()), c.expected);
     }
 }
 
@@ -84,24 +85,24 @@ TEST(CueList, CharsPerSecond)
     const SubtitleCue reversed = cue(3, 3, u"abcd"_qs);
     const SubtitleCue slow = cue(0, 4, u"ab"_qs);
     const SubtitleCue fast = cue(0, 0.5, u"你好"_qs, u"hello"_qs);
-    EXPECT_EQ(doc.charsPerSecond(reversed), 0);
-    EXPECT_EQ(doc.charsPerSecond(slow), 0.5);
-    EXPECT_EQ(doc.charsPerSecond(fast), 4);
-    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::translated);
-    EXPECT_EQ(doc.charsPerSecond(fast), 10);
-    EXPECT_EQ(doc.charsPerSecond(slow), 0);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(reversed), 0);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(slow), 0.5);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(fast), 4);
+    doc.cueListView().setCueCharCountBasis(CueListViewState::CueTextBasis::translated);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(fast), 10);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(slow), 0);
 
     // Formatting tags and override blocks are applied by players, never read.
     // The count column reads them the same way.
     const SubtitleCue styled = cue(0, 1, u"{\\an8}<i>你好</i>"_qs, u"<font color=\"red\">hi</font>"_qs);
-    EXPECT_EQ(doc.charsPerSecond(styled), 2);
-    EXPECT_EQ(doc.basisCharacterCount(styled), 2);
-    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::original);
-    EXPECT_EQ(doc.charsPerSecond(styled), 2);
-    EXPECT_EQ(doc.basisCharacterCount(styled), 2);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(styled), 2);
+    EXPECT_EQ(doc.cueListView().basisCharacterCount(styled), 2);
+    doc.cueListView().setCueCharCountBasis(CueListViewState::CueTextBasis::original);
+    EXPECT_EQ(doc.cueListView().charsPerSecond(styled), 2);
+    EXPECT_EQ(doc.cueListView().basisCharacterCount(styled), 2);
     doc.setCues({slow, reversed, fast});
-    doc.setCueSortColumn(Column::charsPerSecond);
-    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"abcd"_qs, u"ab"_qs, u"你好"_qs}));
+    doc.cueListView().setCueSortColumn(Column::charsPerSecond);
+    EXPECT_EQ(texts(doc.cueListView().visibleCues()), (QStringList{u"abcd"_qs, u"ab"_qs, u"你好"_qs}));
 }
 
 class CueSelection : public ::testing::Test {
@@ -127,79 +128,79 @@ protected:
 
 TEST_F(CueSelection, PlainAndCommandClicks)
 {
-    doc.selectCue(id(1), false, false);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({1}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(1));
+    doc.cueListView().selectCue(id(1), false, false);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({1}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(1));
 
-    doc.selectCue(id(3), false, true);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({1, 3}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(3));
+    doc.cueListView().selectCue(id(3), false, true);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({1, 3}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(3));
 
     // Ctrl-click on a selected cue deselects it and still anchors there.
-    doc.selectCue(id(1), false, true);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({3}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(1));
-    EXPECT_EQ(doc.selectionCount(), 1);
+    doc.cueListView().selectCue(id(1), false, true);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({3}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(1));
+    EXPECT_EQ(doc.cueListView().selectionCount(), 1);
 }
 
 TEST_F(CueSelection, ShiftClickRangesRunInDocumentOrderAcrossAFilter)
 {
-    doc.selectCue(id(2), false, false);
-    doc.setCueFilter(Filter::marked); // shows 0, 2, 4, 6
-    doc.setCueSortColumn(Column::charCount);
-    doc.setCueSortAscending(false);
+    doc.cueListView().selectCue(id(2), false, false);
+    doc.cueListView().setCueFilter(Filter::marked); // shows 0, 2, 4, 6
+    doc.cueListView().setCueSortColumn(Column::charCount);
+    doc.cueListView().setCueSortAscending(false);
 
-    doc.selectCue(id(5), true, false);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({2, 3, 4, 5}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(2));
+    doc.cueListView().selectCue(id(5), true, false);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({2, 3, 4, 5}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(2));
 
     // Backwards from the anchor, added to what is selected.
-    doc.setSelectedCueIDs(ids({7}));
-    doc.selectCue(id(0), true, true);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({0, 1, 2, 7}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(2));
-    EXPECT_EQ(doc.selectionCount(), 4);
+    doc.cueListView().setSelectedCueIDs(ids({7}));
+    doc.cueListView().selectCue(id(0), true, true);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({0, 1, 2, 7}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(2));
+    EXPECT_EQ(doc.cueListView().selectionCount(), 4);
 }
 
 TEST_F(CueSelection, ShiftClickWithAStaleAnchorActsAsAClick)
 {
-    doc.selectCue(id(2), false, false);
+    doc.cueListView().selectCue(id(2), false, false);
     const QUuid gone = id(2);
     doc.deleteCue(gone);
-    doc.setSelectedCueIDs(ids({0}));
+    doc.cueListView().setSelectedCueIDs(ids({0}));
 
-    doc.selectCue(id(4), true, false);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({4}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(4));
+    doc.cueListView().selectCue(id(4), true, false);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({4}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(4));
 
-    doc.setSelectionAnchorID(gone);
-    doc.selectCue(id(5), true, true);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({4, 5}));
-    EXPECT_EQ(doc.selectionAnchorID(), id(5));
+    doc.cueListView().setSelectionAnchorID(gone);
+    doc.cueListView().selectCue(id(5), true, true);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({4, 5}));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(5));
 }
 
 TEST_F(CueSelection, ClickOnAnUnknownCueChangesNothing)
 {
-    doc.selectCue(id(1), false, false);
-    QSignalSpy spy(&doc, &SubtitleState::selectedCueIDsChanged);
-    doc.selectCue(QUuid::createUuid(), false, false);
-    doc.selectCue(QUuid::createUuid(), true, true);
+    doc.cueListView().selectCue(id(1), false, false);
+    QSignalSpy spy(&doc.cueListView(), &CueListViewState::selectedCueIDsChanged);
+    doc.cueListView().selectCue(QUuid::createUuid(), false, false);
+    doc.cueListView().selectCue(QUuid::createUuid(), true, true);
     EXPECT_EQ(spy.count(), 0);
-    EXPECT_EQ(doc.selectionAnchorID(), id(1));
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(1));
 }
 
 TEST_F(CueSelection, SelectAllTakesOnlyVisibleRows)
 {
-    doc.selectCue(id(1), false, false);
-    doc.setCueFilter(Filter::marked);
-    doc.selectAllVisibleCues();
-    EXPECT_EQ(doc.selectedCueIDs(), ids({0, 2, 4, 6}));
-    EXPECT_EQ(doc.selectionCount(), 4);
+    doc.cueListView().selectCue(id(1), false, false);
+    doc.cueListView().setCueFilter(Filter::marked);
+    doc.cueListView().selectAllVisibleCues();
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({0, 2, 4, 6}));
+    EXPECT_EQ(doc.cueListView().selectionCount(), 4);
 
-    doc.clearSelection();
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
-    EXPECT_EQ(doc.selectionCount(), 0);
-    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+    doc.cueListView().clearSelection();
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.cueListView().selectionCount(), 0);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), std::nullopt);
 }
 
 TEST_F(CueSelection, ArrowKeys)
@@ -222,52 +223,52 @@ TEST_F(CueSelection, ArrowKeys)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        doc.setSelectedCueIDs(c.selection);
-        EXPECT_EQ(doc.moveSelection(c.down), id(c.expected));
-        EXPECT_EQ(doc.selectedCueIDs(), ids({c.expected}));
-        EXPECT_EQ(doc.selectionAnchorID(), id(c.expected));
+        doc.cueListView().setSelectedCueIDs(c.selection);
+        EXPECT_EQ(doc.cueListView().moveSelection(c.down), id(c.expected));
+        EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({c.expected}));
+        EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(c.expected));
     }
 }
 
 TEST_F(CueSelection, ArrowKeysFollowTheShownOrder)
 {
-    doc.setCueFilter(Filter::marked);
-    doc.setCueSortAscending(false); // shows 6, 4, 2, 0
-    doc.setSelectedCueIDs(ids({4}));
-    EXPECT_EQ(doc.moveSelection(true), id(2));
+    doc.cueListView().setCueFilter(Filter::marked);
+    doc.cueListView().setCueSortAscending(false); // shows 6, 4, 2, 0
+    doc.cueListView().setSelectedCueIDs(ids({4}));
+    EXPECT_EQ(doc.cueListView().moveSelection(true), id(2));
     // A selected row the filter hides counts as no row.
-    doc.setSelectedCueIDs(ids({3}));
-    EXPECT_EQ(doc.moveSelection(true), id(6));
+    doc.cueListView().setSelectedCueIDs(ids({3}));
+    EXPECT_EQ(doc.cueListView().moveSelection(true), id(6));
 
-    doc.setCueFilter(Filter::translated);
-    EXPECT_EQ(doc.moveSelection(true), std::nullopt);
+    doc.cueListView().setCueFilter(Filter::translated);
+    EXPECT_EQ(doc.cueListView().moveSelection(true), std::nullopt);
 }
 
 TEST_F(CueSelection, FilterChangePrunesSelectionAndAnchor)
 {
-    doc.selectCue(id(1), false, false);     // unmarked anchor
-    doc.selectCue(id(2), false, true);      // marked, anchor moves to 2
-    doc.setSelectionAnchorID(id(1));
-    doc.setCueFilter(Filter::marked);
-    EXPECT_EQ(doc.selectedCueIDs(), ids({2}));
-    EXPECT_EQ(doc.selectionCount(), 1);
-    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+    doc.cueListView().selectCue(id(1), false, false);     // unmarked anchor
+    doc.cueListView().selectCue(id(2), false, true);      // marked, anchor moves to 2
+    doc.cueListView().setSelectionAnchorID(id(1));
+    doc.cueListView().setCueFilter(Filter::marked);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({2}));
+    EXPECT_EQ(doc.cueListView().selectionCount(), 1);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), std::nullopt);
 
     // An anchor whose row still shows stays, even when not selected.
-    doc.setSelectionAnchorID(id(4));
-    doc.setCueFilter(Filter::all);
-    doc.setCueFilter(Filter::marked);
-    EXPECT_EQ(doc.selectionAnchorID(), id(4));
+    doc.cueListView().setSelectionAnchorID(id(4));
+    doc.cueListView().setCueFilter(Filter::all);
+    doc.cueListView().setCueFilter(Filter::marked);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(4));
 }
 
 TEST_F(CueSelection, NothingHereIsUndoable)
 {
-    doc.selectCue(id(1), false, false);
-    doc.selectCue(id(4), true, false);
-    doc.selectAllVisibleCues();
-    doc.moveSelection(true);
-    doc.setCueFilter(Filter::marked);
-    doc.clearSelection();
+    doc.cueListView().selectCue(id(1), false, false);
+    doc.cueListView().selectCue(id(4), true, false);
+    doc.cueListView().selectAllVisibleCues();
+    doc.cueListView().moveSelection(true);
+    doc.cueListView().setCueFilter(Filter::marked);
+    doc.cueListView().clearSelection();
     EXPECT_EQ(doc.undoManager()->count(), 0);
 }
 
@@ -281,22 +282,22 @@ TEST(CueList, ShownOrderFollowsEditsInPlace)
     // basis or a new filter must each be seen.
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"aa"_qs, u"x"_qs), cue(1, 2, u"b"_qs, u"yyy"_qs), cue(2, 3, u"cccc"_qs)});
-    doc.setCueSortColumn(Column::charCount);
-    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"b"_qs, u"aa"_qs, u"cccc"_qs}));
+    doc.cueListView().setCueSortColumn(Column::charCount);
+    EXPECT_EQ(texts(doc.cueListView().visibleCues()), (QStringList{u"b"_qs, u"aa"_qs, u"cccc"_qs}));
 
     doc.updateCueText(doc.cues()[1].id, u"bbbbb"_qs);
-    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"aa"_qs, u"cccc"_qs, u"bbbbb"_qs}));
+    EXPECT_EQ(texts(doc.cueListView().visibleCues()), (QStringList{u"aa"_qs, u"cccc"_qs, u"bbbbb"_qs}));
 
-    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::translated);
-    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"cccc"_qs, u"aa"_qs, u"bbbbb"_qs}));
-    doc.setCueSortAscending(false);
-    EXPECT_EQ(texts(doc.visibleCues()), (QStringList{u"bbbbb"_qs, u"aa"_qs, u"cccc"_qs}));
+    doc.cueListView().setCueCharCountBasis(CueListViewState::CueTextBasis::translated);
+    EXPECT_EQ(texts(doc.cueListView().visibleCues()), (QStringList{u"cccc"_qs, u"aa"_qs, u"bbbbb"_qs}));
+    doc.cueListView().setCueSortAscending(false);
+    EXPECT_EQ(texts(doc.cueListView().visibleCues()), (QStringList{u"bbbbb"_qs, u"aa"_qs, u"cccc"_qs}));
 
-    doc.setCueFilter(Filter::translated);
-    EXPECT_EQ(doc.visibleCueIndices(), (QList<qsizetype>{1, 0}));
+    doc.cueListView().setCueFilter(Filter::translated);
+    EXPECT_EQ(doc.cueListView().visibleCueIndices(), (QList<qsizetype>{1, 0}));
     doc.toggleMark(doc.cues()[2].id);
-    doc.setCueFilter(Filter::marked);
-    EXPECT_EQ(doc.visibleCueIndices(), (QList<qsizetype>{2}));
+    doc.cueListView().setCueFilter(Filter::marked);
+    EXPECT_EQ(doc.cueListView().visibleCueIndices(), (QList<qsizetype>{2}));
 }
 
 TEST(CueList, EditsInPlaceAreToldApartFromNewLists)

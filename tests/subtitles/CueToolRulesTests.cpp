@@ -6,6 +6,7 @@
 
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleFileExport.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QUndoStack>
@@ -17,7 +18,7 @@
 
 using docfixtures::cue;
 using docfixtures::texts;
-using Opening = SubtitleState::ToolOpening;
+using Opening = CueToolOpening;
 using Target = SubtitleState::TimeShiftTarget;
 
 namespace {
@@ -78,19 +79,21 @@ TEST(CueToolRules, ToolsOpenOnWhatTheSelectionSays)
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues(thirtyCues());
-        doc.setSelectedCueIDs(c.selection(doc));
-        EXPECT_EQ(doc.toolOpening(), c.opening);
-        EXPECT_EQ(doc.openingTimeShiftTarget(), c.shiftTarget);
-        EXPECT_EQ(doc.earliestStart(doc.openingTimeShiftTarget()), c.earliestStart);
+        CueListViewState &list = doc.cueListView();
+        list.setSelectedCueIDs(c.selection(doc));
+        EXPECT_EQ(list.toolOpening(), c.opening);
+        const Target opening = SubtitleState::openingTimeShiftTarget(list.toolOpening());
+        EXPECT_EQ(opening, c.shiftTarget);
+        EXPECT_EQ(doc.earliestStart(opening, list.selectedCueIDs()), c.earliestStart);
         std::optional<QSet<QUuid>> rows;
         if (c.rows) {
             rows.emplace();
             for (int position : *c.rows)
                 rows->insert(doc.cues()[position].id);
         }
-        EXPECT_EQ(doc.toolOpeningRows(), rows);
+        EXPECT_EQ(list.toolOpeningRows(), rows);
         // Confirming the shift at the start it opens on moves nothing.
-        EXPECT_EQ(doc.shiftTimesToStartAt(doc.openingTimeShiftTarget(), c.earliestStart), 0);
+        EXPECT_EQ(doc.shiftTimesToStartAt(opening, list.selectedCueIDs(), c.earliestStart), 0);
     }
 }
 
@@ -108,16 +111,17 @@ QList<Retiming> retimings()
         // Cues 7 to 30 put to start at 0, as the shift sheet used to offer.
         {"shift current and following to 0",
          [](SubtitleState &d) {
-             d.setSelectedCueIDs(idsAt(d, {6, 7, 8}));
-             d.shiftTimesToStartAt(Target::currentAndAfter, 0);
+             d.cueListView().setSelectedCueIDs(idsAt(d, {6, 7, 8}));
+             d.shiftTimesToStartAt(Target::currentAndAfter, d.cueListView().selectedCueIDs(), 0);
          }},
         {"shift the selected rows earlier",
          [](SubtitleState &d) {
-             d.setSelectedCueIDs(idsAt(d, {20, 21}));
-             d.shiftTimes(Target::selected, -30);
+             d.cueListView().setSelectedCueIDs(idsAt(d, {20, 21}));
+             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), -30);
          }},
-        {"shift all later", [](SubtitleState &d) { d.shiftTimes(Target::all, 5); }},
-        {"shift between marks past the next", [](SubtitleState &d) { d.shiftTimes(Target::betweenMarks, 7); },
+        {"shift all later", [](SubtitleState &d) { d.shiftTimes(Target::all, {}, 5); }},
+        {"shift between marks past the next",
+         [](SubtitleState &d) { d.shiftTimes(Target::betweenMarks, d.cueListView().selectedCueIDs(), 7); },
          [](SubtitleState &d) {
              d.toggleMark(d.cues()[2].id);
              d.toggleMark(d.cues()[4].id);
@@ -178,7 +182,7 @@ TEST(CueToolRules, EditsThatKeepTheOrderChangeCuesWhereTheyStand)
     doc.updateCueStart(order[2], 13.5);
     doc.updateCueStart(order[3], 14);
     EXPECT_EQ(lists, 0);
-    doc.shiftTimes(Target::all, 1);
+    doc.shiftTimes(Target::all, {}, 1);
     doc.fixOverlaps(0.08, u"最小行间隔"_qs);
     EXPECT_EQ(docfixtures::ids(doc.cues()), order);
 }
@@ -207,8 +211,8 @@ TEST(CueToolRules, AShiftCountsTheCuesItWouldStartPastTheVideosEnd)
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues(thirtyCues());
-        doc.setSelectedCueIDs(idsAt(doc, {0, 1}));
-        EXPECT_EQ(doc.cuesShiftedPast(c.target, c.offset, c.end), c.past);
+        doc.cueListView().setSelectedCueIDs(idsAt(doc, {0, 1}));
+        EXPECT_EQ(doc.cuesShiftedPast(c.target, doc.cueListView().selectedCueIDs(), c.offset, c.end), c.past);
     }
 }
 

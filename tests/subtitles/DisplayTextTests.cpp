@@ -2,6 +2,7 @@
 #include "TimedTextPrinting.h"
 
 #include "subtitles/SRTCodec.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <gtest/gtest.h>
@@ -94,8 +95,8 @@ TEST(DisplayText, ExportListsIgnoreTheCueListView)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"A"_qs, u"a"_qs, true), cue(1, 2, QString()), cue(2, 3, u"C"_qs),
                  cue(3, 4, u"D"_qs, std::nullopt, true)});
-    doc.setCueFilter(SubtitleState::CueFilter::marked);
-    doc.setCueSortAscending(false);
+    doc.cueListView().setCueFilter(CueListViewState::CueFilter::marked);
+    doc.cueListView().setCueSortAscending(false);
 
     EXPECT_EQ(doc.burnStyle().exportCueTuples(Mode::translatedOnly),
               (TimedTexts{TimedText{0, 1, u"a"_qs}, TimedText{1, 2, QString()}, TimedText{2, 3, u"C"_qs},

@@ -1,5 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QUndoStack>
@@ -151,7 +152,7 @@ TEST(FindReplace, ReplaceAllCountsMatchedFields)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat cat"_qs, u"a cat"_qs), cue(1, 2, u"dog"_qs), cue(2, 3, u"Cat"_qs)});
     const QList<SubtitleCue> before = doc.cues();
-    doc.setSelectedCueIDs({before[1].id});
+    doc.cueListView().setSelectedCueIDs({before[1].id});
 
     EXPECT_EQ(doc.replaceAll(u"cat"_qs, u"$1"_qs, Scope::both, true, false), 2);
     EXPECT_EQ(doc.cues()[0].text, u"$1 $1"_qs);
@@ -162,7 +163,7 @@ TEST(FindReplace, ReplaceAllCountsMatchedFields)
 
     doc.undoManager()->undo();
     EXPECT_EQ(doc.cues(), before);
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{before[1].id});
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{before[1].id});
     doc.undoManager()->redo();
     EXPECT_EQ(doc.cues()[0].text, u"$1 $1"_qs);
     EXPECT_EQ(doc.undoManager()->undoText(), u"全部替换"_qs);

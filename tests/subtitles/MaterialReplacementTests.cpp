@@ -1,6 +1,7 @@
 #include "FakeTranslators.h"
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationCancellation.h"
 
@@ -78,8 +79,8 @@ Observed observe(const SubtitleState &doc)
                     doc.rawSegmentsAreTranscribed(),
                     doc.rawSegmentsMergeAllowed(),
                     doc.sourceFileName(),
-                    doc.selectedCueIDs(),
-                    doc.selectionCount(),
+                    doc.cueListView().selectedCueIDs(),
+                    doc.cueListView().selectionCount(),
                     doc.splitTier(),
                     doc.isSplitting(),
                     doc.translationRun().isTranslating(),
@@ -202,8 +203,8 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
          }},
         {"a selection",
          [](Document &d) {
-             d.doc.selectAllVisibleCues();
-             ASSERT_GT(d.doc.selectionCount(), 0);
+             d.doc.cueListView().selectAllVisibleCues();
+             ASSERT_GT(d.doc.cueListView().selectionCount(), 0);
          }},
         {"a finer tier", [](Document &d) { d.doc.setSplitTier(SentenceSplitter::Tier::all); }},
         {"an undo and a redo history",

@@ -3,6 +3,7 @@
 #include "TimedTextPrinting.h"
 
 #include "subtitles/SRTCodec.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QCoreApplication>
@@ -104,13 +105,13 @@ TEST(SubtitleLoading, LoadingResetsTierAndSelectionButKeepsTheAnchor)
     doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
     doc.setSplitTier(Tier::sentence);
     const QUuid anchor = doc.cues().first().id;
-    doc.selectCue(anchor, false, false);
+    doc.cueListView().selectCue(anchor, false, false);
 
     doc.loadSRTText(srt({TimedText{0, 2, u"三，四"_qs}}), u"b.srt"_qs);
     EXPECT_EQ(doc.splitTier(), Tier::original);
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
-    EXPECT_EQ(doc.selectionCount(), 0);
-    EXPECT_EQ(doc.selectionAnchorID(), anchor);
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.cueListView().selectionCount(), 0);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), anchor);
 }
 
 TEST(SubtitleLoading, RejectedSRTLeavesTheDocumentUntouched)
@@ -118,10 +119,10 @@ TEST(SubtitleLoading, RejectedSRTLeavesTheDocumentUntouched)
     SubtitleState doc;
     doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
     doc.setSplitTier(Tier::sentence);
-    doc.selectAllVisibleCues();
+    doc.cueListView().selectAllVisibleCues();
     const QList<SubtitleCue> cues = doc.cues();
     const TimedTexts raw = doc.rawSegments();
-    const QSet<QUuid> selection = doc.selectedCueIDs();
+    const QSet<QUuid> selection = doc.cueListView().selectedCueIDs();
 
     QSignalSpy spy(&doc, &SubtitleState::cuesChanged);
     EXPECT_THROW(doc.loadSRTText(u"not subtitles at all"_qs, u"b.srt"_qs), SRTParseError);
@@ -129,7 +130,7 @@ TEST(SubtitleLoading, RejectedSRTLeavesTheDocumentUntouched)
     EXPECT_EQ(doc.cues(), cues);
     EXPECT_EQ(doc.rawSegments(), raw);
     EXPECT_EQ(doc.splitTier(), Tier::sentence);
-    EXPECT_EQ(doc.selectedCueIDs(), selection);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), selection);
     EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
     EXPECT_TRUE(doc.undoManager()->canUndo());
 }
@@ -143,29 +144,29 @@ TEST(SubtitleLoading, TierChangeUndoRedoRestoresTranslationsAndMarks)
     ASSERT_EQ(loaded.size(), 2);
     doc.toggleMark(loaded[0].id);
     doc.updateCueTranslation(loaded[1].id, u"Good morning, friend"_qs);
-    doc.selectCue(loaded[1].id, false, false);
+    doc.cueListView().selectCue(loaded[1].id, false, false);
     const QList<SubtitleCue> edited = doc.cues();
-    const QSet<QUuid> selection = doc.selectedCueIDs();
+    const QSet<QUuid> selection = doc.cueListView().selectedCueIDs();
 
     doc.setSplitTier(Tier::sentence);
     const QList<SubtitleCue> split = doc.cues();
     EXPECT_EQ(docfixtures::texts(split), (QStringList{u"你好，"_qs, u"世界"_qs, u"早上好，"_qs, u"朋友"_qs}));
     EXPECT_FALSE(doc.hasTranslation());
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
 
     doc.undoManager()->undo();
     EXPECT_EQ(doc.cues(), edited);
     EXPECT_TRUE(doc.cues()[0].isMarked);
     EXPECT_EQ(doc.cues()[1].translatedText, u"Good morning, friend"_qs);
-    EXPECT_EQ(doc.selectedCueIDs(), selection);
-    EXPECT_EQ(doc.selectionCount(), 1);
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), selection);
+    EXPECT_EQ(doc.cueListView().selectionCount(), 1);
     EXPECT_EQ(doc.splitTier(), Tier::original);
     EXPECT_EQ(doc.undoManager()->redoText(), u"切换断句档位"_qs);
 
     doc.undoManager()->redo();
     EXPECT_EQ(doc.cues(), split);
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.splitTier(), Tier::sentence);
     EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
 
@@ -259,7 +260,7 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     SubtitleState doc(translator);
     doc.loadSRTText(srt({TimedText{0, 1, u"a"_qs}, TimedText{1, 2, u"b"_qs}}), u"a.srt"_qs);
     const QUuid anchor = doc.cues().first().id;
-    doc.selectCue(anchor, false, false);
+    doc.cueListView().selectCue(anchor, false, false);
     doc.updateCueTranslation(anchor, u"A"_qs);
     doc.burnStyle().setFontSize(40);
     doc.setMaxCharsPerCue(12);
@@ -275,14 +276,14 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
     EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
     EXPECT_EQ(doc.sourceFileName(), std::nullopt);
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
-    EXPECT_EQ(doc.selectionCount(), 0);
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.cueListView().selectionCount(), 0);
     EXPECT_EQ(doc.splitTier(), Tier::original);
     EXPECT_EQ(doc.translationRun().translationProgress(), std::nullopt);
     EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
     EXPECT_EQ(translator->cacheClears, 1);
 
-    EXPECT_EQ(doc.selectionAnchorID(), anchor);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), anchor);
     EXPECT_EQ(doc.burnStyle().fontSize(), 40);
     EXPECT_EQ(doc.maxCharsPerCue(), 12);
     EXPECT_EQ(doc.translationRun().selectedProvider(), TranslationProviderID::gemini);
@@ -559,12 +560,12 @@ TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
          Loss::material},
         {"a time shifted", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 1.0);
          },
          Loss::edits},
         {"a shift undone", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 1.0);
              doc.undoManager()->undo();
          },
          Loss::material},

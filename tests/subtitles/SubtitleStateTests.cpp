@@ -1,5 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QSignalSpy>
@@ -23,15 +24,15 @@ TEST(SubtitleState, NewDocumentHasEveryDefault)
     EXPECT_FALSE(doc.burnStyle().hideAllPunctuation());
     EXPECT_EQ(doc.outputMode(), SubtitleOutputMode::burn);
     EXPECT_FALSE(doc.isEditingText());
-    EXPECT_TRUE(doc.selectedCueIDs().isEmpty());
-    EXPECT_EQ(doc.selectionCount(), 0);
+    EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
+    EXPECT_EQ(doc.cueListView().selectionCount(), 0);
     EXPECT_EQ(doc.resplitTargetMaxChars(), 90);
     EXPECT_EQ(doc.burnStyle().verticalPosition(), 0.04);
     EXPECT_TRUE(doc.isPreviewVisible());
-    EXPECT_EQ(doc.cueSortColumn(), SubtitleState::CueSortColumn::time);
-    EXPECT_TRUE(doc.cueSortAscending());
-    EXPECT_EQ(doc.cueCharCountBasis(), SubtitleState::CueTextBasis::original);
-    EXPECT_EQ(doc.cueFilter(), SubtitleState::CueFilter::all);
+    EXPECT_EQ(doc.cueListView().cueSortColumn(), CueListViewState::CueSortColumn::time);
+    EXPECT_TRUE(doc.cueListView().cueSortAscending());
+    EXPECT_EQ(doc.cueListView().cueCharCountBasis(), CueListViewState::CueTextBasis::original);
+    EXPECT_EQ(doc.cueListView().cueFilter(), CueListViewState::CueFilter::all);
     EXPECT_EQ(doc.bilingualDisplayMode(), BilingualDisplayMode::bilingual);
     EXPECT_EQ(doc.burnStyle().fontChoice(), SubtitleFontChoice::bundled);
     EXPECT_EQ(doc.burnStyle().emphasis(), SubtitleEmphasisStyle::whiteShadow);
@@ -47,7 +48,7 @@ TEST(SubtitleState, NewDocumentHasEveryDefault)
     EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
     EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
     EXPECT_EQ(doc.maxCharsPerCue(), std::nullopt);
-    EXPECT_EQ(doc.selectionAnchorID(), std::nullopt);
+    EXPECT_EQ(doc.cueListView().selectionAnchorID(), std::nullopt);
     EXPECT_FALSE(doc.hasTranslation());
     ASSERT_NE(doc.undoManager(), nullptr);
     EXPECT_FALSE(doc.undoManager()->canUndo());
@@ -76,7 +77,6 @@ struct FieldCase {
 TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
 {
     using S = SubtitleState;
-    const QUuid someID = QUuid::createUuid();
     const SubtitleCue someCue = cue(0, 1, u"a"_qs);
     const QList<FieldCase> cases{
         {"cues", &S::cuesChanged, [](S &d) { d.setCues({}); },
@@ -87,23 +87,10 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [](S &d) { d.setOutputMode(SubtitleOutputMode::softSubtitle); }},
         {"isEditingText", &S::isEditingTextChanged, [](S &d) { d.setEditingText(false); },
          [](S &d) { d.setEditingText(true); }},
-        {"selectedCueIDs", &S::selectedCueIDsChanged, [](S &d) { d.setSelectedCueIDs({}); },
-         [=](S &d) { d.setSelectedCueIDs({someID}); }},
-        {"selectionCount", &S::selectionCountChanged, [](S &d) { d.setSelectedCueIDs({}); },
-         [=](S &d) { d.setSelectedCueIDs({someID}); }},
         {"resplitTargetMaxChars", &S::resplitTargetMaxCharsChanged, [](S &d) { d.setResplitTargetMaxChars(90); },
          [](S &d) { d.setResplitTargetMaxChars(40); }},
         {"isPreviewVisible", &S::isPreviewVisibleChanged, [](S &d) { d.setPreviewVisible(true); },
          [](S &d) { d.setPreviewVisible(false); }},
-        {"cueSortColumn", &S::cueSortColumnChanged, [](S &d) { d.setCueSortColumn(S::CueSortColumn::time); },
-         [](S &d) { d.setCueSortColumn(S::CueSortColumn::charCount); }},
-        {"cueSortAscending", &S::cueSortAscendingChanged, [](S &d) { d.setCueSortAscending(true); },
-         [](S &d) { d.setCueSortAscending(false); }},
-        {"cueCharCountBasis", &S::cueCharCountBasisChanged,
-         [](S &d) { d.setCueCharCountBasis(S::CueTextBasis::original); },
-         [](S &d) { d.setCueCharCountBasis(S::CueTextBasis::translated); }},
-        {"cueFilter", &S::cueFilterChanged, [](S &d) { d.setCueFilter(S::CueFilter::all); },
-         [](S &d) { d.setCueFilter(S::CueFilter::marked); }},
         {"bilingualDisplayMode", &S::bilingualDisplayModeChanged,
          [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::bilingual); },
          [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::originalOnly); }},
@@ -118,8 +105,6 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [](S &d) { d.setRawSegmentsMergeAllowed(true); }, [](S &d) { d.setRawSegmentsMergeAllowed(false); }},
         {"maxCharsPerCue", &S::maxCharsPerCueChanged, [](S &d) { d.setMaxCharsPerCue(std::nullopt); },
          [](S &d) { d.setMaxCharsPerCue(20); }},
-        {"selectionAnchorID", &S::selectionAnchorIDChanged, [](S &d) { d.setSelectionAnchorID(std::nullopt); },
-         [=](S &d) { d.setSelectionAnchorID(someID); }},
     };
     for (const FieldCase &field : cases) {
         SCOPED_TRACE(field.name);
@@ -139,24 +124,24 @@ TEST(SubtitleState, EqualCueListAndSelectionNotifyNobody)
     SubtitleState doc;
     const QList<SubtitleCue> cues{cue(0, 1, u"a"_qs), cue(1, 2, u"b"_qs)};
     doc.setCues(cues);
-    doc.setSelectedCueIDs({cues[0].id});
+    doc.cueListView().setSelectedCueIDs({cues[0].id});
 
     QSignalSpy cuesSpy(&doc, &SubtitleState::cuesChanged);
-    QSignalSpy selectionSpy(&doc, &SubtitleState::selectedCueIDsChanged);
-    QSignalSpy countSpy(&doc, &SubtitleState::selectionCountChanged);
+    QSignalSpy selectionSpy(&doc.cueListView(), &CueListViewState::selectedCueIDsChanged);
+    QSignalSpy countSpy(&doc.cueListView(), &CueListViewState::selectionCountChanged);
     // A copy built afresh, equal field by field.
     doc.setCues(QList<SubtitleCue>(cues.cbegin(), cues.cend()));
-    doc.setSelectedCueIDs({cues[0].id});
+    doc.cueListView().setSelectedCueIDs({cues[0].id});
     EXPECT_EQ(cuesSpy.count(), 0);
     EXPECT_EQ(selectionSpy.count(), 0);
     EXPECT_EQ(countSpy.count(), 0);
-    EXPECT_EQ(doc.selectionCount(), 1);
+    EXPECT_EQ(doc.cueListView().selectionCount(), 1);
 
     // Another selection of the same size changes the set, not the count.
-    doc.setSelectedCueIDs({cues[1].id});
+    doc.cueListView().setSelectedCueIDs({cues[1].id});
     EXPECT_EQ(selectionSpy.count(), 1);
     EXPECT_EQ(countSpy.count(), 0);
-    EXPECT_EQ(doc.selectionCount(), 1);
+    EXPECT_EQ(doc.cueListView().selectionCount(), 1);
 }
 
 TEST(SubtitleState, HasTranslationCountsAnEmptyTranslation)
@@ -171,39 +156,6 @@ TEST(SubtitleState, HasTranslationCountsAnEmptyTranslation)
     EXPECT_FALSE(doc.hasTranslation());
     doc.setCues({emptyTranslation});
     EXPECT_TRUE(doc.hasTranslation());
-}
-
-TEST(SubtitleState, AssigningTheSameFilterChangesNothing)
-{
-    SubtitleState doc;
-    QList<SubtitleCue> cues = docfixtures::cuesFromTexts({"a", "b"});
-    doc.setCues(cues);
-    doc.setCueFilter(SubtitleState::CueFilter::marked);
-    // Selected after the filter was set: cues the filter hides stay selected
-    // until the filter changes again.
-    doc.setSelectedCueIDs({cues[0].id, cues[1].id});
-    doc.setSelectionAnchorID(cues[0].id);
-
-    QSignalSpy selectionSpy(&doc, &SubtitleState::selectedCueIDsChanged);
-    doc.setCueFilter(SubtitleState::CueFilter::marked);
-    EXPECT_EQ(selectionSpy.count(), 0);
-    EXPECT_EQ(doc.selectionCount(), 2);
-    EXPECT_EQ(doc.selectionAnchorID(), cues[0].id);
-}
-
-TEST(SubtitleState, CueFilterRawValuesAndTitles)
-{
-    QStringList raw;
-    QStringList titles;
-    for (SubtitleState::CueFilter filter : SubtitleState::allCueFilters) {
-        raw.append(SubtitleState::rawValue(filter));
-        titles.append(SubtitleState::title(filter));
-        EXPECT_EQ(SubtitleState::cueFilterFromRawValue(SubtitleState::rawValue(filter)), filter);
-    }
-    EXPECT_EQ(raw, (QStringList{"all", "marked", "translated", "untranslated", "withIssues"}));
-    EXPECT_EQ(titles, (QStringList{u"全部"_qs, u"只看标记"_qs, u"只看有译文"_qs, u"只看无译文"_qs,
-                                   u"只看有问题"_qs}));
-    EXPECT_EQ(SubtitleState::cueFilterFromRawValue(u"All"_qs), std::nullopt);
 }
 
 } // namespace

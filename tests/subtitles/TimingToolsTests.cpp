@@ -1,5 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QUndoStack>
@@ -97,7 +98,7 @@ protected:
         QSet<QUuid> ids;
         for (int p : positions)
             ids.insert(doc.cues()[p].id);
-        doc.setSelectedCueIDs(ids);
+        doc.cueListView().setSelectedCueIDs(ids);
     }
     static QList<qsizetype> range(qsizetype from, qsizetype to)
     {
@@ -135,15 +136,15 @@ TEST_F(ShiftTargets, CoveredPositions)
         QSet<QUuid> ids;
         for (int p : c.selection)
             ids.insert(doc.cues()[p].id);
-        doc.setSelectedCueIDs(ids);
-        EXPECT_EQ(doc.cueIndices(c.target), c.expected);
+        doc.cueListView().setSelectedCueIDs(ids);
+        EXPECT_EQ(doc.cueIndices(c.target, doc.cueListView().selectedCueIDs()), c.expected);
     }
 
     // With a single mark, "between marks" covers nothing.
     doc.toggleMark(doc.cues()[5].id);
     doc.toggleMark(doc.cues()[9].id);
-    EXPECT_TRUE(doc.cueIndices(Target::betweenMarks).isEmpty());
-    EXPECT_TRUE(SubtitleState().cueIndices(Target::all).isEmpty());
+    EXPECT_TRUE(doc.cueIndices(Target::betweenMarks, doc.cueListView().selectedCueIDs()).isEmpty());
+    EXPECT_TRUE(SubtitleState().cueIndices(Target::all, {}).isEmpty());
 }
 
 TEST_F(ShiftTargets, ShiftByAnOffsetStopsAtZero)
@@ -167,7 +168,7 @@ TEST_F(ShiftTargets, ShiftByAnOffsetStopsAtZero)
         SCOPED_TRACE(c.name);
         SubtitleState copy;
         copy.setCues(doc.cues());
-        EXPECT_EQ(copy.shiftTimes(Target::all, c.offset), c.moved);
+        EXPECT_EQ(copy.shiftTimes(Target::all, {}, c.offset), c.moved);
         EXPECT_EQ(copy.cues().first().start, c.firstStart);
         EXPECT_EQ(copy.cues().last().end - copy.cues().last().start, 1.0);
         EXPECT_EQ(copy.undoManager()->count(), c.moved > 0 ? 1 : 0);
@@ -183,20 +184,20 @@ TEST_F(ShiftTargets, ShiftToANewStartKeepsSpacing)
         return doc.cues()[docfixtures::texts(doc.cues()).indexOf(QString::fromLatin1(text))].start;
     };
     select({4, 6});
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::selected, -1), 2);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::selected, doc.cueListView().selectedCueIDs(), -1), 2);
     EXPECT_EQ(startOf("4"), 0);
     EXPECT_EQ(startOf("6"), 2);
     EXPECT_EQ(startOf("5"), 7); // not covered
     // The moved cues take their places in time; equal starts keep their order.
     EXPECT_EQ(docfixtures::texts(doc.cues()).mid(0, 4), (QStringList{u"4"_qs, u"0"_qs, u"6"_qs, u"1"_qs}));
-    EXPECT_EQ(doc.selectionCount(), 2);
+    EXPECT_EQ(doc.cueListView().selectionCount(), 2);
 
     // The current cue, the first selected one, now comes first.
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 12);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, doc.cueListView().selectedCueIDs(), 100), 12);
     EXPECT_EQ(startOf("4"), 100);
     EXPECT_EQ(startOf("5"), 107);
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, 100), 0);
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, nan), 12);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, doc.cueListView().selectedCueIDs(), 100), 0);
+    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, doc.cueListView().selectedCueIDs(), nan), 12);
     EXPECT_EQ(startOf("4"), 0);
     EXPECT_EQ(doc.undoManager()->count(), 3);
 }
@@ -205,7 +206,7 @@ TEST(TimingTools, ShiftClampsReversedEndsAtZero)
 {
     SubtitleState doc;
     doc.setCues({cue(3, 2.5, u"x"_qs), cue(4, 5, u"y"_qs)});
-    doc.shiftTimes(Target::all, -10);
+    doc.shiftTimes(Target::all, {}, -10);
     EXPECT_EQ(doc.cues()[0].start, 0);
     EXPECT_EQ(doc.cues()[0].end, 0);
     EXPECT_EQ(doc.cues()[1].start, 1);

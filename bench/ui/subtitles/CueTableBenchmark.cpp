@@ -21,6 +21,7 @@
 #include "app/AppState.h"
 #include "services/SettingsStore.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "FakeMediaPlayer.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
@@ -84,7 +85,8 @@ QString readText(const QString &path)
 // A table as the subtitle panel shows it, shown and laid out.
 std::unique_ptr<SubtitleCueListView> showTable(SubtitleState &doc)
 {
-    auto view = std::make_unique<SubtitleCueListView>(&doc, workspace->app.get(), SubtitleCueListView::Host{});
+    auto view = std::make_unique<SubtitleCueListView>(&doc, &doc.cueListView(), workspace->app.get(),
+                                                      SubtitleCueListView::Host{});
     view->resize(1100, 720);
     view->show();
     QCoreApplication::processEvents();
@@ -262,7 +264,7 @@ void BM_EditorKeystrokeAgainstOnePass(benchmark::State &state)
     SubtitleCueEditorPanel editor(doc);
     editor.resize(360, 300);
     editor.show();
-    doc.selectCue(last.id, false, false);
+    doc.cueListView().selectCue(last.id, false, false);
     QCoreApplication::processEvents();
     QPlainTextEdit *field = editor.originalEditor();
     field->moveCursor(QTextCursor::End);

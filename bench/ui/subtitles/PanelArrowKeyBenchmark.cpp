@@ -9,6 +9,7 @@
 
 #include "app/AppState.h"
 #include "services/SettingsStore.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
@@ -86,7 +87,7 @@ void BM_DownArrowAgainstVisibleCues(benchmark::State &state)
                 QApplication::sendEvent(focus, &press);
                 list->viewport()->repaint();
             } else {
-                benchmark::DoNotOptimize(document.visibleCues().size());
+                benchmark::DoNotOptimize(document.cueListView().visibleCues().size());
             }
             const double took = benchsupport::wallSeconds() - before;
             wall[which] += took;
@@ -99,7 +100,7 @@ void BM_DownArrowAgainstVisibleCues(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    if (document.selectedCueIDs().size() != 1)
+    if (document.cueListView().selectedCueIDs().size() != 1)
         state.SkipWithError("the arrow key did not move the selection");
     const double n = double(state.iterations());
     std::fprintf(stderr, "down arrow %.3f ms, visibleCues() %.3f ms: %.2f× (fastest %.2f×)\n", wall[0] * 1000 / n,

@@ -11,6 +11,7 @@
 #include "ui/playback/PlaybackTransportBar.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/widgets/RoundedBox.h"
@@ -350,7 +351,7 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     frameSlot_->setContentsMargins(0, 0, 0, 0);
     frameSlot_->setSpacing(12);
     leftStack->addLayout(frameSlot_);
-    cueEditor_ = new SubtitleCueEditorPanel(*document, left);
+    cueEditor_ = new SubtitleCueEditorPanel(*document, document->cueListView(), left);
     leftStack->addWidget(cueEditor_, 1);
     const auto followWidth = [this] {
         if (leftColumn_)

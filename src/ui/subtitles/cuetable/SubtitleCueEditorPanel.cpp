@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/SymbolIcon.h"
 
@@ -109,8 +110,8 @@ void settleField(QLineEdit *field, const QString &text)
 
 } // namespace
 
-SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, QWidget *parent)
-    : QWidget(parent), state_(&state)
+SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, const CueListViewState &list, QWidget *parent)
+    : QWidget(parent), state_(&state), list_(&list)
 {
     const ThemePalette &palette = ThemePalette::current();
     setObjectName(QStringLiteral("cueEditorPanel"));
@@ -211,7 +212,7 @@ SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, QWidget *pa
     connect(translationEditor_, &QPlainTextEdit::textChanged, this, &SubtitleCueEditorPanel::writeTranslation);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusMoved(now); });
 
-    connect(&state, &SubtitleState::selectedCueIDsChanged, this, &SubtitleCueEditorPanel::selectionMayHaveChanged);
+    connect(&list, &CueListViewState::selectedCueIDsChanged, this, &SubtitleCueEditorPanel::selectionMayHaveChanged);
     connect(&state, &SubtitleState::cuesChanged, this, &SubtitleCueEditorPanel::selectionMayHaveChanged);
     connect(&state, &SubtitleState::cueChanged, this, [this](qsizetype index) {
         if (state_ && draftCueID_ && index >= 0 && index < state_->cues().size()
@@ -235,9 +236,9 @@ bool SubtitleCueEditorPanel::showsTranslation() const { return showsEditor() && 
 
 const SubtitleCue *SubtitleCueEditorPanel::selectedCue() const
 {
-    if (!state_ || state_->selectedCueIDs().size() != 1)
+    if (!state_ || !list_ || list_->selectedCueIDs().size() != 1)
         return nullptr;
-    const qsizetype index = state_->indexOfCue(*state_->selectedCueIDs().cbegin());
+    const qsizetype index = state_->indexOfCue(*list_->selectedCueIDs().cbegin());
     return index >= 0 ? &state_->cues().at(index) : nullptr;
 }
 
@@ -310,9 +311,9 @@ void SubtitleCueEditorPanel::followDocument()
 
 void SubtitleCueEditorPanel::showMessage()
 {
-    if (!state_)
+    if (!list_)
         return;
-    const qsizetype selected = state_->selectedCueIDs().size();
+    const qsizetype selected = list_->selectedCueIDs().size();
     message_->setText(selected > 0 ? localizedFormat("已选中 %1$@ 条\n单击其中一行可在此编辑", {QString::number(selected)})
                                    : localized("在右侧点选一行字幕开始编辑"));
     pages_->setCurrentWidget(messagePage_);

@@ -13,9 +13,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QStackedLayout;
+class CueListViewState;
 class SubtitleState;
 
-// The editor of the one selected cue: its start and end times, its
+// The editor of the one cue selected in the cue list: its start and end times, its
 // original text and, when it has one, its translation. Texts are written to
 // the document as they are typed; a time is written when Return is pressed
 // in its field or when the focus leaves the editor. Its fields
@@ -30,7 +31,8 @@ class SubtitleState;
 class SubtitleCueEditorPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SubtitleCueEditorPanel(SubtitleState &state, QWidget *parent = nullptr);
+    // `list` is the document's cue list, whose selection names the cue.
+    SubtitleCueEditorPanel(SubtitleState &state, const CueListViewState &list, QWidget *parent = nullptr);
     ~SubtitleCueEditorPanel() override;
 
     // One flag for all four fields: moving between them keeps it.
@@ -77,6 +79,7 @@ private:
     void showMessage();
 
     QPointer<SubtitleState> state_;
+    QPointer<const CueListViewState> list_;
     bool focused_ = false;
     // Drafts are being put in place: nothing is written back meanwhile.
     bool loading_ = false;

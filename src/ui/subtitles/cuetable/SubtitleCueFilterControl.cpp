@@ -2,6 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/Dropdown.h"
 #include "ui/widgets/CoalescedCall.h"
@@ -11,9 +12,9 @@
 #include <QLabel>
 #include <QMenu>
 
-SubtitleCueFilterControl::SubtitleCueFilterControl(SubtitleState &state, const SubtitleLayoutMetrics &metrics,
-                                                   QWidget *parent)
-    : QWidget(parent), state_(&state)
+SubtitleCueFilterControl::SubtitleCueFilterControl(const SubtitleState &document, CueListViewState &list,
+                                                   const SubtitleLayoutMetrics &metrics, QWidget *parent)
+    : QWidget(parent), document_(&document), list_(&list)
 {
     setObjectName(QStringLiteral("subtitleCueFilter"));
     auto *row = new QHBoxLayout(this);
@@ -41,9 +42,9 @@ SubtitleCueFilterControl::SubtitleCueFilterControl(SubtitleState &state, const S
     // A burst of edits (a paste, an undo) counts the rows once.
     refreshCall_ = std::make_unique<CoalescedCall>(this, [this] { refresh(); });
     auto later = [this] { refreshCall_->schedule(); };
-    connect(&state, &SubtitleState::cueFilterChanged, this, [this] { refresh(); });
-    connect(&state, &SubtitleState::cuesChanged, this, later);
-    connect(&state, &SubtitleState::cueChanged, this, later);
+    connect(&list, &CueListViewState::cueFilterChanged, this, [this] { refresh(); });
+    connect(&document, &SubtitleState::cuesChanged, this, later);
+    connect(&document, &SubtitleState::cueChanged, this, later);
     refresh();
 }
 
@@ -51,29 +52,29 @@ SubtitleCueFilterControl::~SubtitleCueFilterControl() = default;
 
 void SubtitleCueFilterControl::fillMenu(QMenu &menu)
 {
-    if (!state_)
+    if (!list_)
         return;
-    const SubtitleState::CueFilter current = state_->cueFilter();
-    for (SubtitleState::CueFilter filter : SubtitleState::allCueFilters)
-        DropdownItem::add(menu, SubtitleState::title(filter), filter == current,
-                                  [state = state_, filter] {
-                                      if (state)
-                                          state->setCueFilter(filter);
+    const CueListViewState::CueFilter current = list_->cueFilter();
+    for (CueListViewState::CueFilter filter : CueListViewState::allCueFilters)
+        DropdownItem::add(menu, CueListViewState::title(filter), filter == current,
+                                  [list = list_, filter] {
+                                      if (list)
+                                          list->setCueFilter(filter);
                                   });
 }
 
 void SubtitleCueFilterControl::refresh()
 {
-    if (!state_)
+    if (!document_ || !list_)
         return;
-    const SubtitleState::CueFilter filter = state_->cueFilter();
-    dropdown_->setText(localizedFormat("筛选：%1$@", {SubtitleState::title(filter)}));
+    const CueListViewState::CueFilter filter = list_->cueFilter();
+    dropdown_->setText(localizedFormat("筛选：%1$@", {CueListViewState::title(filter)}));
     dropdown_->updateGeometry();
-    const bool narrowed = filter != SubtitleState::CueFilter::all;
+    const bool narrowed = filter != CueListViewState::CueFilter::all;
     if (narrowed)
         count_->setText(localizedFormat("显示 %1$@ / %2$@ 行",
-                                        {QString::number(state_->visibleCueIndices().size()),
-                                         QString::number(state_->cues().size())}));
+                                        {QString::number(list_->visibleCueIndices().size()),
+                                         QString::number(document_->cues().size())}));
     count_->setVisible(narrowed);
     reminder_->setVisible(narrowed);
 }

@@ -11,16 +11,18 @@ class CoalescedCall;
 class QLabel;
 class QMenu;
 class Dropdown;
+class CueListViewState;
 class SubtitleState;
 
 // The cue list's display filter: a dropdown naming the current filter and,
 // while it is not "全部", how many rows show of how many and the reminder
-// that export and burn-in still use every row. It only narrows the list;
-// the document's cues are never touched.
+// that export and burn-in still use every row. It only narrows the cue
+// list; the document's cues, which it counts, are never touched.
 class SubtitleCueFilterControl : public QWidget {
     Q_OBJECT
 public:
-    SubtitleCueFilterControl(SubtitleState &state, const SubtitleLayoutMetrics &metrics, QWidget *parent = nullptr);
+    SubtitleCueFilterControl(const SubtitleState &document, CueListViewState &list,
+                             const SubtitleLayoutMetrics &metrics, QWidget *parent = nullptr);
     ~SubtitleCueFilterControl() override;
 
     Dropdown *dropdown() const { return dropdown_; }
@@ -33,7 +35,8 @@ public:
 private:
     void refresh();
 
-    QPointer<SubtitleState> state_;
+    QPointer<const SubtitleState> document_;
+    QPointer<CueListViewState> list_;
     Dropdown *dropdown_;
     QLabel *count_;
     QLabel *reminder_;

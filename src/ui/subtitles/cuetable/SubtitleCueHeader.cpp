@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/CueListViewState.h"
 #include "ui/subtitles/cuetable/CueTablePainting.h"
 
 #include <QHelpEvent>
@@ -22,8 +22,8 @@ constexpr double handleWidth = 22;
 constexpr double chevronSize = 9;
 constexpr double chevronGap = 2;
 
-using Column = SubtitleState::CueSortColumn;
-using Basis = SubtitleState::CueTextBasis;
+using Column = CueListViewState::CueSortColumn;
+using Basis = CueListViewState::CueTextBasis;
 
 SubtitleLayoutMetrics currentMetrics(const AppState &app)
 {
@@ -32,14 +32,14 @@ SubtitleLayoutMetrics currentMetrics(const AppState &app)
 
 } // namespace
 
-SubtitleCueHeader::SubtitleCueHeader(SubtitleState *state, AppState *app,
+SubtitleCueHeader::SubtitleCueHeader(CueListViewState *list, AppState *app,
                                      std::function<SubtitleColumnWidths()> fittedWidths, QWidget *parent)
-    : QWidget(parent), state_(state), app_(app), fittedWidths_(std::move(fittedWidths))
+    : QWidget(parent), list_(list), app_(app), fittedWidths_(std::move(fittedWidths))
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
-    for (auto signal : {&SubtitleState::cueSortColumnChanged, &SubtitleState::cueSortAscendingChanged})
-        connect(state, signal, this, qOverload<>(&QWidget::update));
+    for (auto signal : {&CueListViewState::cueSortColumnChanged, &CueListViewState::cueSortAscendingChanged})
+        connect(list, signal, this, qOverload<>(&QWidget::update));
 }
 
 int SubtitleCueHeader::heightFor(const SubtitleLayoutMetrics &metrics)
@@ -82,7 +82,7 @@ SubtitleCueHeader::Geometry SubtitleCueHeader::geometryNow() const
         x += separatorWidth;
     };
 
-    const bool byTime = state_->cueSortColumn() == Column::time;
+    const bool byTime = list_->cueSortColumn() == Column::time;
     g.number = box(widths.number);
     separator(std::nullopt);
     g.time = box(widths.time);
@@ -95,8 +95,8 @@ SubtitleCueHeader::Geometry SubtitleCueHeader::geometryNow() const
         g.charCount = box(widths.charCount);
         separator(Handle::statisticsBoundary);
         g.charsPerSecond = box(widths.charsPerSecond);
-        const bool byCount = state_->cueSortColumn() == Column::charCount;
-        const bool byRate = state_->cueSortColumn() == Column::charsPerSecond;
+        const bool byCount = list_->cueSortColumn() == Column::charCount;
+        const bool byRate = list_->cueSortColumn() == Column::charsPerSecond;
         g.charCountButton = QRectF(g.charCount.topLeft(),
                                    QSizeF(std::min(g.charCount.width(), sortTitleWidth(localized("字符数"), byCount)),
                                           lineHeight));
@@ -120,9 +120,9 @@ std::optional<SubtitleCueHeader::Handle> SubtitleCueHeader::handleAt(const QPoin
 
 std::optional<QString> SubtitleCueHeader::chevronSymbol(Column column) const
 {
-    if (state_->cueSortColumn() != column)
+    if (list_->cueSortColumn() != column)
         return std::nullopt;
-    return state_->cueSortAscending() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
+    return list_->cueSortAscending() ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down");
 }
 
 void SubtitleCueHeader::paintSortTitle(QPainter &painter, const QRectF &box, const QString &title, Column column) const
@@ -144,7 +144,7 @@ void SubtitleCueHeader::paintSortTitle(QPainter &painter, const QRectF &box, con
 
 void SubtitleCueHeader::paintEvent(QPaintEvent *)
 {
-    if (!state_ || !app_)
+    if (!list_ || !app_)
         return;
     const ThemePalette &theme = ThemePalette::current();
     const SubtitleLayoutMetrics metrics = currentMetrics(*app_);
@@ -175,12 +175,12 @@ void SubtitleCueHeader::paintEvent(QPaintEvent *)
 
 void SubtitleCueHeader::sortByTime()
 {
-    if (state_->cueSortColumn() == Column::time) {
-        state_->setCueSortAscending(!state_->cueSortAscending());
+    if (list_->cueSortColumn() == Column::time) {
+        list_->setCueSortAscending(!list_->cueSortAscending());
         return;
     }
-    state_->setCueSortColumn(Column::time);
-    state_->setCueSortAscending(true);
+    list_->setCueSortColumn(Column::time);
+    list_->setCueSortAscending(true);
 }
 
 QMenu *SubtitleCueHeader::sortMenu() const
@@ -208,11 +208,11 @@ QMenu *SubtitleCueHeader::openSortMenu(bool charsPerSecond)
     };
     for (const Entry &entry : entries) {
         menu->addAction(entry.title, this, [this, column, basis = entry.basis, ascending = entry.ascending] {
-            if (!state_)
+            if (!list_)
                 return;
-            state_->setCueCharCountBasis(basis);
-            state_->setCueSortColumn(column);
-            state_->setCueSortAscending(ascending);
+            list_->setCueCharCountBasis(basis);
+            list_->setCueSortColumn(column);
+            list_->setCueSortAscending(ascending);
         });
     }
     const Geometry g = geometryNow();
@@ -224,7 +224,7 @@ QMenu *SubtitleCueHeader::openSortMenu(bool charsPerSecond)
 
 void SubtitleCueHeader::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !state_ || !app_)
+    if (event->button() != Qt::LeftButton || !list_ || !app_)
         return;
     const QPointF point = event->position();
     if (const std::optional<Handle> handle = handleAt(point)) {
@@ -242,7 +242,7 @@ void SubtitleCueHeader::mousePressEvent(QMouseEvent *event)
 
 void SubtitleCueHeader::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!state_ || !app_)
+    if (!list_ || !app_)
         return;
     if (!drag_) {
         if (handleAt(event->position()))
@@ -281,7 +281,7 @@ void SubtitleCueHeader::leaveEvent(QEvent *)
 
 QString SubtitleCueHeader::helpTextAt(const QPointF &point) const
 {
-    if (!state_ || !app_)
+    if (!list_ || !app_)
         return {};
     if (handleAt(point))
         return localized("拖动调整列宽");

@@ -2,7 +2,7 @@
 
 #include "app/SubtitleColumnWidths.h"
 #include "app/SubtitleLayoutMetrics.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/CueListViewState.h"
 #include "ui/subtitles/cuetable/SubtitleColumnResize.h"
 
 #include <QPointer>
@@ -20,7 +20,7 @@ class QMenu;
 // The cue table's column titles: "#", the time column that sorts by start
 // time, the text column, the two statistics columns whose titles open sort
 // menus, and four handles that drag column boundaries. Painted; sorting
-// writes the document's sort settings, dragging the stored column widths of
+// writes the cue list's sort settings, dragging the stored column widths of
 // the application model (never the fitted copy the header draws with).
 class SubtitleCueHeader : public QWidget {
     Q_OBJECT
@@ -28,7 +28,7 @@ public:
     using Handle = subtitlecolumnresize::Handle;
 
     // `fittedWidths` gives the widths the table draws with at the moment.
-    SubtitleCueHeader(SubtitleState *state, AppState *app, std::function<SubtitleColumnWidths()> fittedWidths,
+    SubtitleCueHeader(CueListViewState *list, AppState *app, std::function<SubtitleColumnWidths()> fittedWidths,
                       QWidget *parent = nullptr);
 
     // Padding, one title line and the line under it.
@@ -51,7 +51,7 @@ public:
 
     // The chevron beside a sortable title: only the active sort column has
     // one, "chevron.up" ascending and "chevron.down" descending.
-    std::optional<QString> chevronSymbol(SubtitleState::CueSortColumn column) const;
+    std::optional<QString> chevronSymbol(CueListViewState::CueSortColumn column) const;
 
     // The sort menu of the character-count or characters-per-second title
     // (column charCount or charsPerSecond), shown under its title; also the
@@ -80,10 +80,10 @@ private:
     std::optional<Handle> handleAt(const QPointF &point) const;
     void sortByTime();
     void paintSortTitle(QPainter &painter, const QRectF &box, const QString &title,
-                        SubtitleState::CueSortColumn column) const;
+                        CueListViewState::CueSortColumn column) const;
     double sortTitleWidth(const QString &title, bool active) const;
 
-    QPointer<SubtitleState> state_;
+    QPointer<CueListViewState> list_;
     QPointer<AppState> app_;
     std::function<SubtitleColumnWidths()> fittedWidths_;
     QPointer<QMenu> sortMenu_;

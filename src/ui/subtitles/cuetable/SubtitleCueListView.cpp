@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueHeader.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
@@ -35,8 +36,9 @@ QRegion roundedRegion(const QRectF &rect, double radius)
 
 } // namespace
 
-SubtitleCueListView::SubtitleCueListView(SubtitleState *state, AppState *app, Host host, QWidget *parent)
-    : QAbstractScrollArea(parent), state_(state), app_(app), host_(std::move(host))
+SubtitleCueListView::SubtitleCueListView(SubtitleState *state, CueListViewState *list, AppState *app, Host host,
+                                         QWidget *parent)
+    : QAbstractScrollArea(parent), state_(state), list_(list), app_(app), host_(std::move(host))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
@@ -47,8 +49,8 @@ SubtitleCueListView::SubtitleCueListView(SubtitleState *state, AppState *app, Ho
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumHeight(160);
 
-    model_ = new SubtitleCueTableModel(state, this);
-    header_ = new SubtitleCueHeader(state, app, [this] { return fittedWidths(); }, this);
+    model_ = new SubtitleCueTableModel(state, list, this);
+    header_ = new SubtitleCueHeader(list, app, [this] { return fittedWidths(); }, this);
 
     connect(model_, &QAbstractItemModel::modelReset, this, &SubtitleCueListView::rebuildOffsets);
     connect(model_, &QAbstractItemModel::layoutChanged, this, &SubtitleCueListView::rebuildOffsets);
@@ -281,11 +283,11 @@ void SubtitleCueListView::showEvent(QShowEvent *event)
 void SubtitleCueListView::revealSelectionOnce()
 {
     // Before it is shown the table has no real size to centre a row in.
-    if (selectionRevealed_ || !isVisible() || viewport()->height() <= 0 || !state_)
+    if (selectionRevealed_ || !isVisible() || viewport()->height() <= 0 || !list_)
         return;
     selectionRevealed_ = true;
     int first = -1;
-    for (const QUuid &id : state_->selectedCueIDs()) {
+    for (const QUuid &id : list_->selectedCueIDs()) {
         const int row = model_->rowOfCue(id);
         if (row >= 0 && (first < 0 || row < first))
             first = row;
@@ -446,7 +448,7 @@ void SubtitleCueListView::tapRow(int row, Qt::KeyboardModifiers modifiers, std::
     // Ctrl stands where the other platform has its command key.
     const bool shift = modifiers.testFlag(Qt::ShiftModifier);
     const bool command = modifiers.testFlag(Qt::ControlModifier);
-    state_->selectCue(id, shift, command);
+    list_->selectCue(id, shift, command);
     if (shift || command) {
         taps_.modifiedTap();
         return;
@@ -508,7 +510,7 @@ void SubtitleCueListView::perform(SubtitleCueRow::Action action, const QUuid &cu
         state_->deleteCue(cueID);
         break;
     case Action::toggleSelect:
-        state_->toggleCueSelection(cueID);
+        list_->toggleCueSelection(cueID);
         break;
     }
 }

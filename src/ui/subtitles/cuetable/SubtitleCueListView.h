@@ -17,17 +17,19 @@
 class AppState;
 class SubtitleCueHeader;
 class SubtitleCueTableModel;
+class CueListViewState;
 class SubtitleState;
 
-// The cue table of the subtitle editor: every cue the document's filter and
+// The cue table of the subtitle editor: every cue the cue list's filter and
 // sort show, one painted row each, under a header that sorts and resizes
 // columns. No widget per row: rows are painted for the visible part only,
 // from the table model's positions into the document, so a long document
 // scrolls like a short one.
 //
-// The table changes only the document's selection, sort settings, marks and
-// cues (through its operations) and the application model's column widths;
-// seeking, splitting by hand and re-splitting go to the host. It never takes
+// The table changes only the cue list's selection and sort settings, the
+// document's marks and cues (through their operations) and the application
+// model's column widths; seeking, splitting by hand and re-splitting go to
+// the host. It never takes
 // keyboard focus: the keys are the host's, and a click on a row leaves the
 // focus where it is (in the cue editor, say).
 class SubtitleCueListView : public QAbstractScrollArea {
@@ -42,7 +44,9 @@ public:
         std::function<void(const SubtitleCue &cue)> onResplit;
     };
 
-    SubtitleCueListView(SubtitleState *state, AppState *app, Host host, QWidget *parent = nullptr);
+    // `list` is the document's cue list: what shows, in which order, selected.
+    SubtitleCueListView(SubtitleState *state, CueListViewState *list, AppState *app, Host host,
+                        QWidget *parent = nullptr);
     ~SubtitleCueListView() override;
 
     SubtitleCueTableModel *model() const { return model_; }
@@ -111,6 +115,7 @@ private:
     int contentTop() const;
 
     QPointer<SubtitleState> state_;
+    QPointer<CueListViewState> list_;
     QPointer<AppState> app_;
     Host host_;
     SubtitleCueTableModel *model_ = nullptr;

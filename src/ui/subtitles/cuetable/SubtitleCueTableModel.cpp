@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
 #include <algorithm>
@@ -14,24 +15,24 @@ constexpr qsizetype maxReportedRuns = 32;
 
 } // namespace
 
-SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, QObject *parent)
-    : QAbstractTableModel(parent), state_(state)
+SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, QObject *parent)
+    : QAbstractTableModel(parent), state_(state), list_(list)
 {
-    Q_ASSERT(state);
-    takeRows(state->visibleCueIndices());
-    selection_ = state->selectedCueIDs();
+    Q_ASSERT(state && list);
+    takeRows(list->visibleCueIndices());
+    selection_ = list->selectedCueIDs();
 
     connect(state, &SubtitleState::cuesChanged, this, &SubtitleCueTableModel::reset);
     connect(state, &SubtitleState::cueChanged, this, &SubtitleCueTableModel::cueChangedInPlace);
-    connect(state, &SubtitleState::selectedCueIDsChanged, this, &SubtitleCueTableModel::selectionChanged);
-    for (auto signal : {&SubtitleState::cueFilterChanged, &SubtitleState::cueSortColumnChanged,
-                        &SubtitleState::cueSortAscendingChanged}) {
-        connect(state, signal, this, [this] { relayout(state_->visibleCueIndices()); });
+    connect(list, &CueListViewState::selectedCueIDsChanged, this, &SubtitleCueTableModel::selectionChanged);
+    for (auto signal : {&CueListViewState::cueFilterChanged, &CueListViewState::cueSortColumnChanged,
+                        &CueListViewState::cueSortAscendingChanged}) {
+        connect(list, signal, this, [this] { relayout(list_->visibleCueIndices()); });
     }
-    connect(state, &SubtitleState::cueCharCountBasisChanged, this, [this] {
+    connect(list, &CueListViewState::cueCharCountBasisChanged, this, [this] {
         // The counts shown change; the order only under a count sort.
-        if (state_->cueSortColumn() != SubtitleState::CueSortColumn::time)
-            relayout(state_->visibleCueIndices());
+        if (list_->cueSortColumn() != CueListViewState::CueSortColumn::time)
+            relayout(list_->visibleCueIndices());
         allRowsChanged();
     });
     connect(state, &SubtitleState::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
@@ -47,6 +48,11 @@ SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, QObject *pare
 SubtitleState *SubtitleCueTableModel::subtitleState() const
 {
     return state_;
+}
+
+CueListViewState *SubtitleCueTableModel::cueListView() const
+{
+    return list_;
 }
 
 int SubtitleCueTableModel::rowCount(const QModelIndex &parent) const
@@ -77,18 +83,19 @@ int SubtitleCueTableModel::rowOfCue(const QUuid &id) const
 SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
 {
     const SubtitleState &state = *state_;
+    const CueListViewState &list = *list_;
     const SubtitleCue &cue = cueAt(row);
     SubtitleCueRowInputs inputs;
     inputs.cue = &cue;
     // The cue's number in the document, whatever the filter hides or the
     // sort moves: the number an export gives it.
     inputs.number = int(positionAt(row)) + 1;
-    inputs.isSelected = state.selectedCueIDs().contains(cue.id);
+    inputs.isSelected = list.selectedCueIDs().contains(cue.id);
     inputs.isLast = cue.id == state.cues().constLast().id;
-    inputs.charCount = state.basisCharacterCount(cue);
+    inputs.charCount = list.basisCharacterCount(cue);
     // Counted as re-splitting counts, so the action shows only where it acts.
     inputs.needsResplit = state.needsResplit(cue);
-    inputs.charsPerSecond = state.charsPerSecond(cue);
+    inputs.charsPerSecond = list.charsPerSecond(cue);
     return inputs;
 }
 
@@ -104,7 +111,7 @@ QString SubtitleCueTableModel::charsPerSecondText(double charsPerSecond)
 
 QVariant SubtitleCueTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !state_)
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || !state_ || !list_)
         return {};
     const SubtitleCue &cue = cueAt(index.row());
     switch (role) {
@@ -117,9 +124,9 @@ QVariant SubtitleCueTableModel::data(const QModelIndex &index, int role) const
         case textColumn:
             return cue.text;
         case charCountColumn:
-            return QString::number(state_->basisCharacterCount(cue));
+            return QString::number(list_->basisCharacterCount(cue));
         case charsPerSecondColumn:
-            return charsPerSecondText(state_->charsPerSecond(cue));
+            return charsPerSecondText(list_->charsPerSecond(cue));
         }
         return {};
     case cueIDRole:
@@ -127,7 +134,7 @@ QVariant SubtitleCueTableModel::data(const QModelIndex &index, int role) const
     case translationRole:
         return cue.translatedText ? QVariant(*cue.translatedText) : QVariant();
     case isSelectedRole:
-        return state_->selectedCueIDs().contains(cue.id);
+        return list_->selectedCueIDs().contains(cue.id);
     case isMarkedRole:
         return cue.isMarked;
     default:
@@ -165,8 +172,8 @@ void SubtitleCueTableModel::takeRows(QList<qsizetype> rows)
 void SubtitleCueTableModel::reset()
 {
     beginResetModel();
-    takeRows(state_->visibleCueIndices());
-    selection_ = state_->selectedCueIDs();
+    takeRows(list_->visibleCueIndices());
+    selection_ = list_->selectedCueIDs();
     endResetModel();
 }
 
@@ -194,12 +201,13 @@ void SubtitleCueTableModel::relayout(QList<qsizetype> rows)
 void SubtitleCueTableModel::cueChangedInPlace(qsizetype position)
 {
     const SubtitleState &state = *state_;
+    const CueListViewState &list = *list_;
     const int row = rowOfPosition(position);
-    if (state.cueSortColumn() == SubtitleState::CueSortColumn::time
-        && state.cueFilter() != SubtitleState::CueFilter::withIssues) {
+    if (list.cueSortColumn() == CueListViewState::CueSortColumn::time
+        && list.cueFilter() != CueListViewState::CueFilter::withIssues) {
         // Document order: the cue keeps its place unless the filter now
         // judges it differently, which the cue alone decides.
-        const bool shown = *SubtitleState::cuePassesFilter(state.cues()[position], state.cueFilter());
+        const bool shown = *CueListViewState::cuePassesFilter(state.cues()[position], list.cueFilter());
         if (shown == (row >= 0)) {
             if (row >= 0)
                 rowsChanged({row});
@@ -207,7 +215,7 @@ void SubtitleCueTableModel::cueChangedInPlace(qsizetype position)
         }
     } else {
         // Counts or issues (which look at the neighbour too) may move it.
-        QList<qsizetype> rows = state.visibleCueIndices();
+        QList<qsizetype> rows = list.visibleCueIndices();
         if (rows == rows_) {
             if (row >= 0)
                 rowsChanged({row});
@@ -216,12 +224,12 @@ void SubtitleCueTableModel::cueChangedInPlace(qsizetype position)
         relayout(std::move(rows));
         return;
     }
-    relayout(state.visibleCueIndices());
+    relayout(list.visibleCueIndices());
 }
 
 void SubtitleCueTableModel::selectionChanged()
 {
-    const QSet<QUuid> &now = state_->selectedCueIDs();
+    const QSet<QUuid> &now = list_->selectedCueIDs();
     QList<int> flipped;
     for (const QUuid &id : std::as_const(selection_)) {
         if (!now.contains(id))

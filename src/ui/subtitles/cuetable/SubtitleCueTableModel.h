@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QUuid>
 
+class CueListViewState;
 class SubtitleState;
 
 // What one cue row shows besides its metrics and column widths. Computed for
@@ -24,7 +25,7 @@ struct SubtitleCueRowInputs {
     bool isLast = false;
     // The original text is at least as long as a re-split aims at.
     bool needsResplit = false;
-    // On the document's count basis (original text or translation).
+    // On the cue list's count basis (original text or translation).
     qsizetype charCount = 0;
     double charsPerSecond = 0;
 
@@ -36,11 +37,12 @@ struct SubtitleCueRowInputs {
     }
 };
 
-// The cue table's rows: the cues the document's filter and sort show, as
+// The cue table's rows: the cues the cue list's filter and sort show, as
 // positions into SubtitleState::cues() in display order, never a copy of
 // the cues.
 //
-// It answers the document's notices with the least the views need: a new
+// It answers the notices of the document and of its cue list with the least
+// the views need: a new
 // cue list resets the model; one cue edited in place changes that row only
 // (the rows are re-sorted or re-filtered, as one layout change, only when
 // the cue's place can move); a selection change names only the rows whose
@@ -58,9 +60,11 @@ public:
         isMarkedRole,
     };
 
-    explicit SubtitleCueTableModel(SubtitleState *state, QObject *parent = nullptr);
+    // `list` is the document's cue list.
+    SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, QObject *parent = nullptr);
 
     SubtitleState *subtitleState() const;
+    CueListViewState *cueListView() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -92,6 +96,7 @@ private:
     void takeRows(QList<qsizetype> rows);
 
     QPointer<SubtitleState> state_;
+    QPointer<CueListViewState> list_;
     QList<qsizetype> rows_;
     // Document position → row, -1 for hidden cues.
     QList<int> rowOfPosition_;

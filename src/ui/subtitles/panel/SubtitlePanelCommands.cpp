@@ -5,6 +5,7 @@
 #include "app/SubtitleLayoutDensity.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SentenceSplitter.h"
 #include "ui/subtitles/panel/SubtitleAppearanceControls.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
@@ -42,6 +43,7 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     const QColor tint = ThemePalette::current().textSecondary;
     SubtitleState &document = *document_;
     QPointer<SubtitleState> guard(document_);
+    QPointer<CueListViewState> list(list_);
     QList<QWidget *> items;
 
     // 1. The split tier: a new tier rebuilds the cues at once, asking nothing.
@@ -94,7 +96,7 @@ QList<QWidget *> SubtitlePanelView::editCommands()
 
     // 5-8. Only these follow the selection, each rebuilt alone when it changes.
     auto scoped = [&](const char *name, SubtitleSelectionScope::Content content) {
-        auto *scope = new SubtitleSelectionScope(&document, std::move(content));
+        auto *scope = new SubtitleSelectionScope(list, std::move(content));
         scope->setObjectName(QString::fromLatin1(name));
         items.append(scope);
         return scope;
@@ -119,7 +121,7 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     // selecting rows moves no command under the pointer: without a selection
     // it reads zero and its button is disabled.
     const bool roomy = app_.subtitleLayoutDensity() == SubtitleLayoutDensity::roomy;
-    scoped("subtitleSelectionChipScope", [metrics, tint, roomy, guard](int count) -> QWidget * {
+    scoped("subtitleSelectionChipScope", [metrics, tint, roomy, guard, list](int count) -> QWidget * {
         auto *row = new QWidget;
         row->setObjectName(QStringLiteral("subtitleSelectionChip"));
         auto *layout = new QHBoxLayout(row);
@@ -137,21 +139,22 @@ QList<QWidget *> SubtitlePanelView::editCommands()
         label->setFixedWidth(label->fontMetrics().horizontalAdvance(localizedFormat("已选 %1$@ 条", {widest})) + 1);
         layout->addWidget(label, 0, Qt::AlignVCenter);
         auto *clear = new SubtitleCommandButton(QStringLiteral("xmark.circle"), localized("取消选择"), metrics, tint,
-                                                QString(), [guard] {
-                                                    if (guard)
-                                                        guard->clearSelection();
+                                                QString(), [list] {
+                                                    if (list)
+                                                        list->clearSelection();
                                                 });
         clear->setObjectName(QStringLiteral("subtitleClearSelection"));
         clear->setEnabled(count > 0);
         layout->addWidget(clear, 0, Qt::AlignVCenter);
         return row;
     });
-    scoped("subtitleSwapScope", [metrics, tint, guard](int count) -> QWidget * {
-        auto *button = new SubtitleCommandButton(QStringLiteral("arrow.left.arrow.right"), localized("交换原文译文"),
-                                                 metrics, tint, localized("对调选中行的原文和译文"), [guard] {
-                                                     if (guard)
-                                                         guard->swapOriginalAndTranslation();
-                                                 });
+    scoped("subtitleSwapScope", [metrics, tint, guard, list](int count) -> QWidget * {
+        auto *button = new SubtitleCommandButton(
+            QStringLiteral("arrow.left.arrow.right"), localized("交换原文译文"), metrics, tint,
+            localized("对调选中行的原文和译文"), [guard, list] {
+                if (guard && list)
+                    guard->swapOriginalAndTranslation(list->selectedCueIDs());
+            });
         button->setObjectName(QStringLiteral("subtitleSwap"));
         button->setEnabled(count > 0);
         return button;
@@ -243,6 +246,6 @@ QList<QWidget *> SubtitlePanelView::pinnedCommands()
         if (guard)
             quality->setEnabled(!guard->cues().isEmpty());
     });
-    auto *filter = new SubtitleCueFilterControl(document, metrics);
+    auto *filter = new SubtitleCueFilterControl(document, *list_, metrics);
     return {quality, filter};
 }

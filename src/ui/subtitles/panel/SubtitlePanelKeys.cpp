@@ -5,6 +5,7 @@
 #include "app/ShortcutBindings.h"
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SRTCodec.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
@@ -85,9 +86,9 @@ void SubtitlePanelView::runClearingTranslations(std::function<void(SubtitleState
 
 void SubtitlePanelView::copySelectedCuesAsSRT()
 {
-    if (!document_ || document_->selectedCueIDs().isEmpty())
+    if (!document_ || list_->selectedCueIDs().isEmpty())
         return;
-    const QSet<QUuid> &selected = document_->selectedCueIDs();
+    const QSet<QUuid> &selected = list_->selectedCueIDs();
     TimedTexts taken;
     QSet<int> marked;
     // Document order, whatever order the rows were clicked or sorted in;
@@ -129,7 +130,7 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
         return;
     std::optional<QUuid> anchor;
     const QList<SubtitleCue> &cues = document_->cues();
-    const QSet<QUuid> &selected = document_->selectedCueIDs();
+    const QSet<QUuid> &selected = list_->selectedCueIDs();
     for (qsizetype i = cues.size() - 1; i >= 0; --i)
         if (selected.contains(cues[i].id)) {
             anchor = cues[i].id;
@@ -145,15 +146,15 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
 
 void SubtitlePanelView::mergeSelectedCues()
 {
-    if (document_ && document_->selectionCount() >= 2)
-        document_->mergeCues(document_->selectedCueIDs());
+    if (document_ && list_->selectionCount() >= 2)
+        document_->mergeCues(list_->selectedCueIDs());
 }
 
 void SubtitlePanelView::splitSelectedCue()
 {
-    if (!document_ || document_->selectedCueIDs().size() != 1)
+    if (!document_ || list_->selectedCueIDs().size() != 1)
         return;
-    const qsizetype index = document_->indexOfCue(*document_->selectedCueIDs().cbegin());
+    const qsizetype index = document_->indexOfCue(*list_->selectedCueIDs().cbegin());
     if (index >= 0)
         openManualSplit(document_->cues()[index]);
 }
@@ -166,17 +167,17 @@ void SubtitlePanelView::locateCueAtPlayhead()
     if (!index)
         return;
     const QUuid id = document_->cues()[*index].id;
-    if (!document_->visibleCueIndices().contains(*index))
-        document_->setCueFilter(SubtitleState::CueFilter::all);
-    document_->selectCue(id, false, false);
+    if (!list_->visibleCueIndices().contains(*index))
+        list_->setCueFilter(CueListViewState::CueFilter::all);
+    list_->selectCue(id, false, false);
     scrollCueListToCue(id);
 }
 
 void SubtitlePanelView::seekToSelectedCue()
 {
-    if (!document_ || document_->selectedCueIDs().size() != 1)
+    if (!document_ || list_->selectedCueIDs().size() != 1)
         return;
-    const qsizetype index = document_->indexOfCue(*document_->selectedCueIDs().cbegin());
+    const qsizetype index = document_->indexOfCue(*list_->selectedCueIDs().cbegin());
     if (index >= 0)
         seekPlayer(document_->cues()[index].start);
 }
@@ -185,7 +186,7 @@ void SubtitlePanelView::revealCue(const SubtitleState::FindReplaceMatch &match)
 {
     if (!document_)
         return;
-    document_->selectCue(match.cueID, false, false);
+    list_->selectCue(match.cueID, false, false);
     scrollCueListToCue(match.cueID);
 }
 
@@ -205,7 +206,7 @@ void SubtitlePanelView::buildShortcuts()
         {Shortcut::selectAll, QKeySequence(Qt::CTRL | Qt::Key_A), "selectAll",
          [this] {
              if (document_)
-                 document_->selectAllVisibleCues();
+                 list_->selectAllVisibleCues();
          }},
         {Shortcut::copy, QKeySequence(Qt::CTRL | Qt::Key_C), "copy", [this] { copySelectedCuesAsSRT(); }},
         {Shortcut::paste, QKeySequence(Qt::CTRL | Qt::Key_V), "paste", [this] { pasteCuesFromPasteboard(); }},
@@ -240,7 +241,7 @@ void SubtitlePanelView::buildShortcuts()
     }
 
     SubtitleState &document = *document_;
-    connect(&document, &SubtitleState::selectionCountChanged, this, &SubtitlePanelView::refreshShortcuts);
+    connect(list_, &CueListViewState::selectionCountChanged, this, &SubtitlePanelView::refreshShortcuts);
     connect(&document, &SubtitleState::isEditingTextChanged, this, &SubtitlePanelView::refreshShortcuts);
     connect(document.undoManager(), &QUndoStack::canUndoChanged, this, &SubtitlePanelView::refreshShortcuts);
     connect(document.undoManager(), &QUndoStack::canRedoChanged, this, &SubtitlePanelView::refreshShortcuts);
@@ -249,10 +250,10 @@ void SubtitlePanelView::buildShortcuts()
 
 void SubtitlePanelView::refreshShortcuts()
 {
-    if (!document_ || shortcuts_.isEmpty())
+    if (!document_ || !list_ || shortcuts_.isEmpty())
         return;
     const SubtitleState &document = *document_;
-    const int selected = document.selectionCount();
+    const int selected = list_->selectionCount();
     const bool editing = document.isEditingText();
     const bool hasCues = !document.cues().isEmpty();
     // Cues being made would overwrite an edit made meanwhile, or be dropped for it.
@@ -327,15 +328,15 @@ void SubtitlePanelView::moveSelectionAndScroll(ListMove move)
         return;
     std::optional<QUuid> id;
     if (move == ListMove::up || move == ListMove::down) {
-        id = document_->moveSelection(move == ListMove::down);
+        id = list_->moveSelection(move == ListMove::down);
     } else if (cueList_) {
         // The pages are the table's: how many rows a page holds is its own.
         const SubtitleCueTableModel &rows = *cueList_->model();
         if (rows.rowCount() == 0)
             return;
         int here = -1;
-        if (document_->selectedCueIDs().size() == 1)
-            here = rows.rowOfCue(*document_->selectedCueIDs().cbegin());
+        if (list_->selectedCueIDs().size() == 1)
+            here = rows.rowOfCue(*list_->selectedCueIDs().cbegin());
         int target = 0;
         if (move == ListMove::last)
             target = rows.rowCount() - 1;
@@ -344,7 +345,7 @@ void SubtitlePanelView::moveSelectionAndScroll(ListMove move)
         if (target < 0)
             return;
         id = rows.cueAt(target).id;
-        document_->selectCue(*id, false, false);
+        list_->selectCue(*id, false, false);
     }
     if (id && cueList_)
         cueList_->scrollToCue(*id, false);

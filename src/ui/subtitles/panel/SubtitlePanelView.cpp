@@ -6,6 +6,7 @@
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
 #include "subtitles/BackgroundSplit.h"
+#include "subtitles/CueListViewState.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
@@ -68,7 +69,8 @@ QDialog *contentSheet(QWidget *parent, const char *name, int spacing, int paddin
 
 SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleState &document, MediaPlayer *player,
                                      std::shared_ptr<SubtitlePanelState> state, QWidget *parent)
-    : QWidget(parent), app_(app), appAlive_(&app), item_(std::move(item)), document_(&document), player_(player),
+    : QWidget(parent), app_(app), appAlive_(&app), item_(std::move(item)), document_(&document),
+      list_(&document.cueListView()), player_(player),
       keptState_(std::move(state)), state_(keptState_ ? keptState_.get() : new SubtitlePanelState(this))
 {
     setObjectName(QStringLiteral("subtitlePanel"));
@@ -164,7 +166,7 @@ void SubtitlePanelView::buildCueArea()
     host.onSeek = [this](double seconds) { seekPlayer(seconds); };
     host.onManualSplit = [this](const SubtitleCue &cue) { openManualSplit(cue); };
     host.onResplit = [this](const SubtitleCue &cue) { requestResplit(cue); };
-    cueList_ = new SubtitleCueListView(document_, &app_, host, cueArea_);
+    cueList_ = new SubtitleCueListView(document_, list_, &app_, host, cueArea_);
     stack->addWidget(cueList_, 1);
 
     pasteNotice_ = new QLabel(cueArea_);
@@ -436,16 +438,16 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(shiftTimeKey, state.showShiftTimeSheet(),
               [&] {
-                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document, this);
+                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document, *list_, this);
                   sheet->setMediaDuration(mediaDuration());
                   return static_cast<QDialog *>(sheet);
               },
               [guard] { if (guard) guard->setShowShiftTimeSheet(false); });
     flagSheet(fpsKey, state.showFPSConvertSheet(),
-              [&] { return static_cast<QDialog *>(SubtitleFPSConvertSheet::present(document, this)); },
+              [&] { return static_cast<QDialog *>(SubtitleFPSConvertSheet::present(document, *list_, this)); },
               [guard] { if (guard) guard->setShowFPSConvertSheet(false); });
     flagSheet(qualityKey, state.showQualityCheckSheet(),
-              [&] { return static_cast<QDialog *>(SubtitleQualityCheckSheet::present(document, this)); },
+              [&] { return static_cast<QDialog *>(SubtitleQualityCheckSheet::present(document, *list_, this)); },
               [guard] { if (guard) guard->setShowQualityCheckSheet(false); });
 
     if (state.timelineFixMessage() && !isPresented(timelineFixKey))
@@ -453,7 +455,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(findReplaceKey, state.showFindReplaceSheet(), [&] {
         return static_cast<QDialog *>(SubtitleFindReplaceSheet::present(
-            document, this, [this](const SubtitleState::FindReplaceMatch &match) { revealCue(match); }));
+            document, *list_, this, [this](const SubtitleState::FindReplaceMatch &match) { revealCue(match); }));
     }, [guard] { if (guard) guard->setShowFindReplaceSheet(false); });
 }
 

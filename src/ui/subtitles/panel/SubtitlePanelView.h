@@ -21,6 +21,7 @@
 
 class AppState;
 class CoalescedCall;
+class CueListViewState;
 class DesktopServices;
 class Prompts;
 class LocalModelStore;
@@ -219,6 +220,9 @@ private:
     bool exportRequested_ = false;
     MediaItem item_;
     QPointer<SubtitleState> document_;
+    // The document's cue list, which the table, the selection's commands,
+    // the sheets and the keys are handed.
+    QPointer<CueListViewState> list_;
     QPointer<MediaPlayer> player_;
     std::shared_ptr<SubtitlePanelState> keptState_;
     SubtitlePanelState *state_;

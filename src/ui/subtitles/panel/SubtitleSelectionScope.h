@@ -7,9 +7,9 @@
 #include <memory>
 
 class CoalescedCall;
-class SubtitleState;
+class CueListViewState;
 
-// Hands the document's selection count to a piece of content: the content is
+// Hands the cue list's selection count to a piece of content: the content is
 // built from the count and built again only when the count changes, so a
 // selection change rebuilds this content and nothing around it.
 class SubtitleSelectionScope : public QWidget {
@@ -17,7 +17,7 @@ class SubtitleSelectionScope : public QWidget {
 public:
     using Content = std::function<QWidget *(int selectionCount)>;
 
-    SubtitleSelectionScope(SubtitleState *state, Content content, QWidget *parent = nullptr);
+    SubtitleSelectionScope(const CueListViewState *list, Content content, QWidget *parent = nullptr);
     ~SubtitleSelectionScope() override;
 
     // The content built for the current count.
@@ -26,7 +26,7 @@ public:
 private:
     void rebuild();
 
-    QPointer<SubtitleState> state_;
+    QPointer<const CueListViewState> list_;
     Content content_;
     QPointer<QWidget> current_;
     std::unique_ptr<CoalescedCall> rebuildCall_;

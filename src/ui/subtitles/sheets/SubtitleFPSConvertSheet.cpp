@@ -61,8 +61,8 @@ QWidget *previewRow(const QString &label, QLabel *&value, const char *name, QLis
 
 } // namespace
 
-SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::function<void()> dismiss,
-                                                 QWidget *parent)
+SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, const CueListViewState &list,
+                                                 std::function<void()> dismiss, QWidget *parent)
     : DismissibleSheet(std::move(dismiss), parent), state_(&state)
 {
     const ThemePalette &theme = ThemePalette::current();
@@ -104,7 +104,7 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     preview->column()->addWidget(previewRows_);
     // The whole timeline is rescaled: with rows selected the sheet says so
     // rather than leave the user thinking only those move.
-    if (state.toolOpening() != SubtitleState::ToolOpening::allCues)
+    if (list.toolOpening() != CueToolOpening::allCues)
         preview->column()->addWidget(SheetParts::wrappedText(localized("选中的行不会单独换算，整条时间轴一起换算。"), 11.5,
                                                              theme.textSecondary, QStringLiteral("selectionNote")));
     column->addWidget(preview);
@@ -122,10 +122,10 @@ SubtitleFPSConvertSheet::SubtitleFPSConvertSheet(SubtitleState &state, std::func
     refresh();
 }
 
-SubtitleFPSConvertSheet *SubtitleFPSConvertSheet::present(SubtitleState &state, QWidget *parent,
+SubtitleFPSConvertSheet *SubtitleFPSConvertSheet::present(SubtitleState &state, CueListViewState &list, QWidget *parent,
                                                           std::function<void()> onClosed)
 {
-    return CueToolSheet::present<SubtitleFPSConvertSheet>(state, parent, std::move(onClosed));
+    return CueToolSheet::present<SubtitleFPSConvertSheet>(state, list, parent, std::move(onClosed));
 }
 
 QWidget *SubtitleFPSConvertSheet::rateRow(const QString &label, Preset initial, RateRow &row, const char *name,

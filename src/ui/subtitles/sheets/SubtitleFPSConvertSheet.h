@@ -1,5 +1,6 @@
 #pragma once
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
@@ -27,12 +28,12 @@ public:
     using Preset = SubtitleState::SubtitleFrameRatePreset;
 
     // Without `dismiss` the sheet closes itself.
-    explicit SubtitleFPSConvertSheet(SubtitleState &state, std::function<void()> dismiss = {},
-                                     QWidget *parent = nullptr);
+    SubtitleFPSConvertSheet(SubtitleState &state, const CueListViewState &list, std::function<void()> dismiss = {},
+                            QWidget *parent = nullptr);
 
     // Makes the sheet over `parent`'s window, opens it and deletes it once it
     // is closed; `onClosed` hears of the closing.
-    static SubtitleFPSConvertSheet *present(SubtitleState &state, QWidget *parent,
+    static SubtitleFPSConvertSheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent,
                                             std::function<void()> onClosed = {});
 
     // What "确定" does. It checks again for itself: a rate that is missing or

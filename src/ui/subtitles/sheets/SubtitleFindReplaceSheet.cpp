@@ -20,7 +20,8 @@ constexpr int sheetWidth = 420;
 
 } // namespace
 
-SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::function<void(const Match &)> onReveal,
+SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const CueListViewState &list,
+                                                   std::function<void(const Match &)> onReveal,
                                                    std::function<void()> dismiss, QWidget *parent)
     : DismissibleSheet(std::move(dismiss), parent), state_(&state), onReveal_(std::move(onReveal))
 {
@@ -75,7 +76,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     column->addLayout(options);
 
     // The rows selected now; several of them are what the search starts on.
-    for (qsizetype position : state.cueIndices(SubtitleState::TimeShiftTarget::selected))
+    for (qsizetype position : state.cueIndices(SubtitleState::TimeShiftTarget::selected, list.selectedCueIDs()))
         selectionAtOpening_.insert(state.cues()[position].id);
     withinSelection_ = new QCheckBox(
         selectionAtOpening_.isEmpty()
@@ -85,7 +86,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     withinSelection_->setFont(viewstyle::systemFont(11.5));
     viewstyle::setTextColor(withinSelection_, theme.textPrimary);
     withinSelection_->setEnabled(!selectionAtOpening_.isEmpty());
-    withinSelection_->setChecked(state.toolOpening() == SubtitleState::ToolOpening::selectedRows);
+    withinSelection_->setChecked(list.toolOpening() == CueToolOpening::selectedRows);
     column->addWidget(withinSelection_);
 
     status_ = ModelViewParts::text({}, 11.5, theme.textSecondary);
@@ -120,11 +121,12 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, std::fu
     search();
 }
 
-SubtitleFindReplaceSheet *SubtitleFindReplaceSheet::present(SubtitleState &state, QWidget *parent,
+SubtitleFindReplaceSheet *SubtitleFindReplaceSheet::present(SubtitleState &state, CueListViewState &list,
+                                                            QWidget *parent,
                                                             std::function<void(const Match &)> onReveal,
                                                             std::function<void()> onClosed)
 {
-    auto *sheet = new SubtitleFindReplaceSheet(state, std::move(onReveal), {}, parent);
+    auto *sheet = new SubtitleFindReplaceSheet(state, list, std::move(onReveal), {}, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (onClosed)
         connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });

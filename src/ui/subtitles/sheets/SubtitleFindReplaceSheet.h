@@ -1,5 +1,6 @@
 #pragma once
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
@@ -32,12 +33,13 @@ public:
     using Scope = SubtitleState::FindReplaceScope;
 
     // Without `dismiss` the sheet closes itself.
-    SubtitleFindReplaceSheet(SubtitleState &state, std::function<void(const Match &)> onReveal,
+    SubtitleFindReplaceSheet(SubtitleState &state, const CueListViewState &list,
+                             std::function<void(const Match &)> onReveal,
                              std::function<void()> dismiss = {}, QWidget *parent = nullptr);
 
     // Makes the sheet over `parent`'s window, opens it and deletes it once it
     // is closed; `onClosed` hears of the closing.
-    static SubtitleFindReplaceSheet *present(SubtitleState &state, QWidget *parent,
+    static SubtitleFindReplaceSheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent,
                                              std::function<void(const Match &)> onReveal,
                                              std::function<void()> onClosed = {});
 

@@ -18,9 +18,9 @@ constexpr int sheetWidth = 440;
 
 } // namespace
 
-SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::function<void()> dismiss,
-                                                     QWidget *parent)
-    : DismissibleSheet(std::move(dismiss), parent), state_(&state)
+SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, CueListViewState &list,
+                                                     std::function<void()> dismiss, QWidget *parent)
+    : DismissibleSheet(std::move(dismiss), parent), state_(&state), list_(&list)
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -56,8 +56,9 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
 
     // The check covers the whole document (its filter shows every row with
     // a problem); with rows selected it also says how those rows fare.
-    if (state.toolOpening() != SubtitleState::ToolOpening::allCues) {
-        const QList<qsizetype> selected = state.cueIndices(SubtitleState::TimeShiftTarget::selected);
+    if (list.toolOpening() != CueToolOpening::allCues) {
+        const QList<qsizetype> selected =
+            state.cueIndices(SubtitleState::TimeShiftTarget::selected, list.selectedCueIDs());
         qsizetype withIssues = 0;
         for (qsizetype position : selected)
             withIssues += issues_.contains(state.cues()[position].id) ? 1 : 0;
@@ -121,10 +122,11 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, std::
     SheetParts::fitHeight(this, sheetWidth);
 }
 
-SubtitleQualityCheckSheet *SubtitleQualityCheckSheet::present(SubtitleState &state, QWidget *parent,
+SubtitleQualityCheckSheet *SubtitleQualityCheckSheet::present(SubtitleState &state, CueListViewState &list,
+                                                              QWidget *parent,
                                                               std::function<void()> onClosed)
 {
-    auto *sheet = new SubtitleQualityCheckSheet(state, {}, parent);
+    auto *sheet = new SubtitleQualityCheckSheet(state, list, {}, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (onClosed)
         connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
@@ -134,7 +136,7 @@ SubtitleQualityCheckSheet *SubtitleQualityCheckSheet::present(SubtitleState &sta
 
 void SubtitleQualityCheckSheet::showOnlyIssues()
 {
-    if (state_)
-        state_->setCueFilter(SubtitleState::CueFilter::withIssues);
+    if (list_)
+        list_->setCueFilter(CueListViewState::CueFilter::withIssues);
     dismiss();
 }

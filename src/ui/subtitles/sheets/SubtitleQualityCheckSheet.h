@@ -1,5 +1,6 @@
 #pragma once
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
@@ -18,18 +19,19 @@ class SubtitleQualityCheckSheet : public DismissibleSheet {
 public:
     // Without `dismiss` the sheet closes itself; with it, closing is the
     // caller's answer.
-    explicit SubtitleQualityCheckSheet(SubtitleState &state, std::function<void()> dismiss = {},
-                                       QWidget *parent = nullptr);
+    SubtitleQualityCheckSheet(SubtitleState &state, CueListViewState &list, std::function<void()> dismiss = {},
+                              QWidget *parent = nullptr);
 
     // Makes the sheet over `parent`'s window, opens it and deletes it once it
     // is closed; `onClosed` hears of the closing.
-    static SubtitleQualityCheckSheet *present(SubtitleState &state, QWidget *parent,
+    static SubtitleQualityCheckSheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent,
                                               std::function<void()> onClosed = {});
 
 private:
     void showOnlyIssues();
 
     QPointer<SubtitleState> state_;
+    QPointer<CueListViewState> list_;
     SubtitleState::IssueMap issues_;
     QHash<SubtitleState::CueIssue, int> counts_;
 };

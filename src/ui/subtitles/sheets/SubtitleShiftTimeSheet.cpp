@@ -23,8 +23,9 @@ const QString zeroTime = QStringLiteral("00:00:00,000");
 
 } // namespace
 
-SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::function<void()> dismiss, QWidget *parent)
-    : DismissibleSheet(std::move(dismiss), parent), state_(&state)
+SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, const CueListViewState &list,
+                                               std::function<void()> dismiss, QWidget *parent)
+    : DismissibleSheet(std::move(dismiss), parent), state_(&state), list_(&list)
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -34,8 +35,8 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
 
     // The range follows the selection: every cue, the current one and those
     // after it, or the selected rows.
-    target_ = state.openingTimeShiftTarget();
-    newStartFollowsTarget_ = state.toolOpening() != SubtitleState::ToolOpening::allCues;
+    target_ = SubtitleState::openingTimeShiftTarget(list.toolOpening());
+    newStartFollowsTarget_ = list.toolOpening() != CueToolOpening::allCues;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -57,7 +58,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
     newStartText_ = SheetParts::roundedField(zeroTime, QStringLiteral("newStartText"));
     newStartText_->setText(zeroTime);
     if (newStartFollowsTarget_) {
-        if (const std::optional<double> start = state.earliestStart(target_))
+        if (const std::optional<double> start = state.earliestStart(target_, list.selectedCueIDs()))
             newStartText_->setText(formatSRTTimestamp(*start));
     }
     // Typing a start ends the following.
@@ -113,14 +114,19 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, std::functi
 
     // The counts follow the document while the sheet is open.
     CueToolSheet::followCues(*this, state, [this] { refresh(); });
-    connect(&state, &SubtitleState::selectedCueIDsChanged, this, [this] { refresh(); });
+    connect(&list, &CueListViewState::selectedCueIDsChanged, this, [this] { refresh(); });
     refresh();
 }
 
-SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(SubtitleState &state, QWidget *parent,
+SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(SubtitleState &state, CueListViewState &list, QWidget *parent,
                                                         std::function<void()> onClosed)
 {
-    return CueToolSheet::present<SubtitleShiftTimeSheet>(state, parent, std::move(onClosed));
+    return CueToolSheet::present<SubtitleShiftTimeSheet>(state, list, parent, std::move(onClosed));
+}
+
+QSet<QUuid> SubtitleShiftTimeSheet::selection() const
+{
+    return list_ ? list_->selectedCueIDs() : QSet<QUuid>();
 }
 
 void SubtitleShiftTimeSheet::setMediaDuration(std::optional<double> seconds)
@@ -133,7 +139,7 @@ void SubtitleShiftTimeSheet::chooseTarget(Target target)
 {
     target_ = target;
     if (newStartFollowsTarget_ && state_) {
-        if (const std::optional<double> start = state_->earliestStart(target))
+        if (const std::optional<double> start = state_->earliestStart(target, selection()))
             newStartText_->setText(formatSRTTimestamp(*start));
     }
     refresh();
@@ -149,7 +155,7 @@ std::optional<double> SubtitleShiftTimeSheet::pendingOffset() const
         return std::nullopt;
     if (mode_ == Mode::offset)
         return offsetSign_->currentIndex() == 1 ? -*seconds : *seconds;
-    return state_->offsetToStartAt(target_, *seconds);
+    return state_->offsetToStartAt(target_, selection(), *seconds);
 }
 
 void SubtitleShiftTimeSheet::refresh()
@@ -162,7 +168,7 @@ void SubtitleShiftTimeSheet::refresh()
 
     bool targetCoversCues = false;
     for (const auto &[target, choice] : targetChoices_) {
-        const qsizetype count = state_ ? state_->cueIndices(target).size() : 0;
+        const qsizetype count = state_ ? state_->cueIndices(target, selection()).size() : 0;
         choice->setCurrent(target == target_);
         choice->setEnabled(count > 0);
         choice->setToolTip(count > 0 ? localizedFormat("这次会改动 %1$@ 行", {QString::number(count)})
@@ -174,7 +180,7 @@ void SubtitleShiftTimeSheet::refresh()
 
     int past = 0;
     if (const std::optional<double> offset = pendingOffset(); offset && mediaDuration_ && state_)
-        past = state_->cuesShiftedPast(target_, *offset, *mediaDuration_);
+        past = state_->cuesShiftedPast(target_, selection(), *offset, *mediaDuration_);
     pastEnd_->setVisible(past > 0);
     if (past > 0)
         pastEnd_->setText(localizedFormat("平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到",
@@ -198,9 +204,9 @@ void SubtitleShiftTimeSheet::apply()
         refresh();
         return;
     }
-    const int moved = mode_ == Mode::offset
-                          ? state_->shiftTimes(target_, offsetSign_->currentIndex() == 1 ? -*seconds : *seconds)
-                          : state_->shiftTimesToStartAt(target_, *seconds);
+    const double offset = offsetSign_->currentIndex() == 1 ? -*seconds : *seconds;
+    const int moved = mode_ == Mode::offset ? state_->shiftTimes(target_, selection(), offset)
+                                            : state_->shiftTimesToStartAt(target_, selection(), *seconds);
     if (moved == 0) {
         errorMessage_ = localized("没有字幕被移动");
         refresh();

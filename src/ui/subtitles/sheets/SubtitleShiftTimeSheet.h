@@ -1,10 +1,13 @@
 #pragma once
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>
 #include <QPointer>
+#include <QSet>
+#include <QUuid>
 
 #include <functional>
 #include <optional>
@@ -29,13 +32,14 @@ public:
     enum class Mode { newStart, offset };
     using Target = SubtitleState::TimeShiftTarget;
 
+    // The ranges follow the selection of `list`, the document's cue list.
     // Without `dismiss` the sheet closes itself.
-    explicit SubtitleShiftTimeSheet(SubtitleState &state, std::function<void()> dismiss = {},
-                                    QWidget *parent = nullptr);
+    SubtitleShiftTimeSheet(SubtitleState &state, const CueListViewState &list, std::function<void()> dismiss = {},
+                           QWidget *parent = nullptr);
 
     // Makes the sheet over `parent`'s window, opens it and deletes it once it
     // is closed; `onClosed` hears of the closing.
-    static SubtitleShiftTimeSheet *present(SubtitleState &state, QWidget *parent,
+    static SubtitleShiftTimeSheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent,
                                            std::function<void()> onClosed = {});
 
     Mode mode() const { return mode_; }
@@ -54,8 +58,11 @@ private:
     void chooseTarget(Target target);
     // The offset "确定" would shift by now; nothing while the text is not a time.
     std::optional<double> pendingOffset() const;
+    // The cue list's selection now, which every range but "all" starts from.
+    QSet<QUuid> selection() const;
 
     QPointer<SubtitleState> state_;
+    QPointer<const CueListViewState> list_;
     Mode mode_ = Mode::newStart;
     Target target_ = Target::currentAndAfter;
     std::optional<QString> errorMessage_;

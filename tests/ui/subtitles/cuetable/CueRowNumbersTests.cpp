@@ -3,6 +3,7 @@
 // included, and # is the cue's number in the document whatever the filter
 // hides or the sort moves.
 
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 
@@ -15,8 +16,8 @@
 
 namespace {
 
-using Filter = SubtitleState::CueFilter;
-using Column = SubtitleState::CueSortColumn;
+using Filter = CueListViewState::CueFilter;
+using Column = CueListViewState::CueSortColumn;
 using Target = SubtitleState::TimeShiftTarget;
 
 // Thirty cues a second long, two seconds apart; every fourth is marked, the
@@ -42,31 +43,31 @@ QList<Edit> edits()
         QSet<QUuid> ids;
         for (int position : positions)
             ids.insert(d.cues()[position].id);
-        d.setSelectedCueIDs(ids);
+        d.cueListView().setSelectedCueIDs(ids);
     };
     return {
         {"nothing", [](SubtitleState &) {}},
         {"cues 7 to 30 shifted to start at 0",
          [select](SubtitleState &d) {
              select(d, {6});
-             d.shiftTimesToStartAt(Target::currentAndAfter, 0);
+             d.shiftTimesToStartAt(Target::currentAndAfter, d.cueListView().selectedCueIDs(), 0);
          }},
         {"selected rows shifted later",
          [select](SubtitleState &d) {
              select(d, {2, 3});
-             d.shiftTimes(Target::selected, 31);
+             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 31);
          }},
         {"a start typed before the first", [](SubtitleState &d) { d.updateCueStart(d.cues()[12].id, 0.5); }},
         {"a shift undone",
          [select](SubtitleState &d) {
              select(d, {1});
-             d.shiftTimes(Target::selected, 40);
+             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 40);
              d.undoManager()->undo();
          }},
         {"a shift undone and redone",
          [select](SubtitleState &d) {
              select(d, {1, 5});
-             d.shiftTimes(Target::selected, 40);
+             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 40);
              d.undoManager()->undo();
              d.undoManager()->redo();
          }},
@@ -97,11 +98,11 @@ TEST(CueRowNumbers, RowsFollowTheShownTimeOrderAndNumbersAreTheDocuments)
             SCOPED_TRACE(std::string(edit.name) + ", " + view.name);
             SubtitleState doc;
             doc.setCues(thirtyCues());
-            SubtitleCueTableModel model(&doc);
+            SubtitleCueTableModel model(&doc, &doc.cueListView());
             QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-            doc.setCueFilter(view.filter);
-            doc.setCueSortColumn(view.column);
-            doc.setCueSortAscending(view.ascending);
+            doc.cueListView().setCueFilter(view.filter);
+            doc.cueListView().setCueSortColumn(view.column);
+            doc.cueListView().setCueSortAscending(view.ascending);
             edit.run(doc);
 
             ASSERT_GT(model.rowCount(), 0);

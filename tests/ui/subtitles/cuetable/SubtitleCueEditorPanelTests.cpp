@@ -1,5 +1,6 @@
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
@@ -32,11 +33,11 @@ protected:
         auto *column = new QVBoxLayout;
         elsewhere = new QLineEdit(&window);
         column->addWidget(elsewhere);
-        editor = new SubtitleCueEditorPanel(doc, &window);
+        editor = new SubtitleCueEditorPanel(doc, doc.cueListView(), &window);
         editor->setFixedSize(340, 300);
         column->addWidget(editor);
         row->addLayout(column);
-        table = new SubtitleCueListView(&doc, app.get(), {}, &window);
+        table = new SubtitleCueListView(&doc, &doc.cueListView(), app.get(), {}, &window);
         row->addWidget(table, 1);
         window.resize(1000, 420);
         window.show();
@@ -46,7 +47,7 @@ protected:
 
     QUuid id(int position) const { return doc.cues()[position].id; }
     const SubtitleCue &cue(int position) const { return doc.cues()[position]; }
-    void select(int position) { doc.selectCue(id(position), false, false); }
+    void select(int position) { doc.cueListView().selectCue(id(position), false, false); }
     void focus(QWidget *widget)
     {
         widget->setFocus();
@@ -82,7 +83,7 @@ TEST_F(CueEditor, ShowsWhatToDoUntilOneCueIsSelected)
     EXPECT_EQ(editor->messageLabel()->text(), QStringLiteral("在右侧点选一行字幕开始编辑"));
     EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-nothing-selected")));
 
-    doc.setSelectedCueIDs({id(0), id(1), id(2)});
+    doc.cueListView().setSelectedCueIDs({id(0), id(1), id(2)});
     EXPECT_FALSE(editor->showsEditor());
     EXPECT_EQ(editor->messageLabel()->text(), QStringLiteral("已选中 3 条\n单击其中一行可在此编辑"));
     // Laid out for the two lines before the picture is taken.
@@ -175,7 +176,7 @@ TEST_F(CueEditor, TimesAreReadOnReturnAndRefusedWithTheReasonShown)
         SCOPED_TRACE(test.typed);
         doc.setCues(original);
         // Each case from freshly loaded fields, without the last case's text.
-        doc.setSelectedCueIDs({});
+        doc.cueListView().setSelectedCueIDs({});
         select(position);
         QLineEdit *field = test.start ? editor->startField() : editor->endField();
         type(field, QString::fromUtf8(test.typed));
@@ -354,7 +355,7 @@ TEST_F(CueEditor, ARowClickDropsATimeNotYetCommitted)
     select(1);
     type(editor->startField(), QStringLiteral("00:00:07,000"));
     clickRow(0);
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id(0)});
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{id(0)});
     EXPECT_EQ(cue(1).start, 3);
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:00:01,000"));
     EXPECT_FALSE(doc.isEditingText());
@@ -381,7 +382,7 @@ TEST_F(CueEditor, FollowsUndoneEditsOfTheSelectedCue)
                              false, false),
               1);
     EXPECT_EQ(editor->originalEditor()->toPlainText(), QStringLiteral("最后条"));
-    doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 2);
+    doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 2);
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:03:23,000"));
 
     doc.undoManager()->undo();

@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/CueTablePainting.h"
 #include "ui/subtitles/cuetable/SubtitleCueHeader.h"
@@ -31,7 +32,7 @@
 namespace {
 
 using Action = SubtitleCueRow::Action;
-using Column = SubtitleState::CueSortColumn;
+using Column = CueListViewState::CueSortColumn;
 using Handle = subtitlecolumnresize::Handle;
 
 // Ten cues of a short dialogue: some translated, one marked.
@@ -61,7 +62,7 @@ protected:
         host.onSeek = [this](double seconds) { seeks.append(seconds); };
         host.onManualSplit = [this](const SubtitleCue &cue) { manualSplits.append(cue.id); };
         host.onResplit = [this](const SubtitleCue &cue) { resplits.append(cue.id); };
-        view = std::make_unique<SubtitleCueListView>(&doc, app.get(), host);
+        view = std::make_unique<SubtitleCueListView>(&doc, &doc.cueListView(), app.get(), host);
         view->resize(1000, 560);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -167,7 +168,7 @@ TEST_F(CueTable, ShowsEveryCueOneRowEach)
     EXPECT_TRUE(view->rowGeometry(1).translation.isEmpty());
 
     // A filter that leaves nothing shows the header and no rows.
-    doc.setCueFilter(SubtitleState::CueFilter::withIssues);
+    doc.cueListView().setCueFilter(CueListViewState::CueFilter::withIssues);
     EXPECT_EQ(view->model()->rowCount(), 0);
     EXPECT_EQ(view->rowAt(10), -1);
     EXPECT_TRUE(view->header()->isVisible());
@@ -177,13 +178,13 @@ TEST_F(CueTable, ClicksSelectWithShiftAndCtrl)
 {
     click(1, 1000);
     click(4, 5000, Qt::ShiftModifier);
-    EXPECT_EQ(doc.selectedCueIDs(), (QSet<QUuid>{id(1), id(2), id(3), id(4)}));
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), (QSet<QUuid>{id(1), id(2), id(3), id(4)}));
     click(2, 9000, Qt::ControlModifier);
-    EXPECT_EQ(doc.selectedCueIDs(), (QSet<QUuid>{id(1), id(3), id(4)}));
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), (QSet<QUuid>{id(1), id(3), id(4)}));
     click(7, 13000, Qt::ControlModifier);
-    EXPECT_EQ(doc.selectionCount(), 4);
+    EXPECT_EQ(doc.cueListView().selectionCount(), 4);
     click(7, 17000);
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id(7)});
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{id(7)});
     EXPECT_TRUE(seeks.isEmpty()) << "clicks far apart never seek";
 }
 
@@ -227,7 +228,7 @@ TEST_F(CueTable, TapsWithoutAnEventUseTheMonotonicClock)
     view->tapRow(6, Qt::NoModifier);
     view->tapRow(6, Qt::NoModifier);
     EXPECT_EQ(seeks, QList<double>{18.5});
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id(6)});
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{id(6)});
 }
 
 TEST_F(CueTable, TheTimeTitleFlipsOrResetsTheOrder)
@@ -237,17 +238,17 @@ TEST_F(CueTable, TheTimeTitleFlipsOrResetsTheOrder)
         QTest::mouseClick(header, Qt::LeftButton, {}, header->geometryNow().timeButton.center().toPoint());
     };
     clickTime();
-    EXPECT_FALSE(doc.cueSortAscending());
+    EXPECT_FALSE(doc.cueListView().cueSortAscending());
     EXPECT_EQ(view->model()->cueAt(0).id, id(9));
     EXPECT_EQ(header->chevronSymbol(Column::time), u"chevron.down"_qs);
     clickTime();
-    EXPECT_TRUE(doc.cueSortAscending());
+    EXPECT_TRUE(doc.cueListView().cueSortAscending());
 
-    doc.setCueSortColumn(Column::charCount);
-    doc.setCueSortAscending(false);
+    doc.cueListView().setCueSortColumn(Column::charCount);
+    doc.cueListView().setCueSortAscending(false);
     clickTime();
-    EXPECT_EQ(doc.cueSortColumn(), Column::time);
-    EXPECT_TRUE(doc.cueSortAscending());
+    EXPECT_EQ(doc.cueListView().cueSortColumn(), Column::time);
+    EXPECT_TRUE(doc.cueListView().cueSortAscending());
     EXPECT_EQ(header->chevronSymbol(Column::time), u"chevron.up"_qs);
 }
 
@@ -280,7 +281,7 @@ TEST_F(CueTable, TitlesShowWholeInEveryLanguageAtTheDefaultWidths)
     for (AppLanguage language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
         AppLanguage::apply(language);
         for (Column sorted : {Column::time, Column::charCount, Column::charsPerSecond}) {
-            doc.setCueSortColumn(sorted);
+            doc.cueListView().setCueSortColumn(sorted);
             const SubtitleCueHeader::Geometry g = view->header()->geometryNow();
             const struct {
                 const char *title;
@@ -299,7 +300,7 @@ TEST_F(CueTable, TitlesShowWholeInEveryLanguageAtTheDefaultWidths)
         }
     }
     AppLanguage::apply(AppLanguage::zhHans);
-    doc.setCueSortColumn(Column::time);
+    doc.cueListView().setCueSortColumn(Column::time);
     cut.removeDuplicates();
     EXPECT_TRUE(cut.isEmpty()) << cut.join(u", "_qs).toStdString();
 }
@@ -314,9 +315,9 @@ TEST_F(CueTable, TheRateMenuSortsByTheTranslationsRate)
                                           u"按译文字数，从少到多"_qs, u"按译文字数，从多到少"_qs}));
     entry(*menu, u"按译文字数，从多到少"_qs)->trigger();
 
-    EXPECT_EQ(doc.cueSortColumn(), Column::charsPerSecond);
-    EXPECT_FALSE(doc.cueSortAscending());
-    EXPECT_EQ(doc.cueCharCountBasis(), SubtitleState::CueTextBasis::translated);
+    EXPECT_EQ(doc.cueListView().cueSortColumn(), Column::charsPerSecond);
+    EXPECT_FALSE(doc.cueListView().cueSortAscending());
+    EXPECT_EQ(doc.cueListView().cueCharCountBasis(), CueListViewState::CueTextBasis::translated);
     EXPECT_EQ(header->chevronSymbol(Column::charsPerSecond), u"chevron.down"_qs);
     EXPECT_EQ(header->chevronSymbol(Column::charCount), std::nullopt);
     EXPECT_EQ(header->chevronSymbol(Column::time), std::nullopt);
@@ -442,7 +443,7 @@ TEST_F(CueTable, NumbersAndTimesOfALongDocumentShowWhole)
 
 TEST_F(CueTable, TheDocumentsLastCueHasNothingToMergeWith)
 {
-    doc.setCueSortAscending(false); // the last cue is now the top row
+    doc.cueListView().setCueSortAscending(false); // the last cue is now the top row
     ASSERT_EQ(view->model()->cueAt(0).id, id(9));
     EXPECT_TRUE(view->model()->rowInputs(0).isLast);
 
@@ -479,12 +480,12 @@ TEST_F(CueTable, RowButtonsAndMenuEntriesActOnTheirCue)
     EXPECT_EQ(resplits, QList<QUuid>{id(5)});
     clickButton(6, Action::resplit);
     EXPECT_EQ(resplits.size(), 1);
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id(6)}) << "the empty place is part of the row";
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{id(6)}) << "the empty place is part of the row";
 
     choose(4, u"取消标记"_qs);
     EXPECT_FALSE(doc.cues()[4].isMarked);
     choose(4, u"选中此行"_qs);
-    EXPECT_EQ(doc.selectedCueIDs(), (QSet<QUuid>{id(6), id(4)}));
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), (QSet<QUuid>{id(6), id(4)}));
 
     const QUuid removed = id(3);
     clickButton(3, Action::remove);
@@ -538,7 +539,7 @@ TEST_F(CueTable, ClicksLeaveTheKeyboardFocusWhereItIs)
     auto *layout = new QVBoxLayout(&window);
     auto *field = new QLineEdit(&window);
     layout->addWidget(field);
-    auto *table = new SubtitleCueListView(&doc, app.get(), {}, &window);
+    auto *table = new SubtitleCueListView(&doc, &doc.cueListView(), app.get(), {}, &window);
     layout->addWidget(table);
     window.resize(1000, 600);
     window.show();
@@ -553,9 +554,9 @@ TEST_F(CueTable, ClicksLeaveTheKeyboardFocusWhereItIs)
     QTest::mouseClick(table->header(), Qt::LeftButton, {},
                       table->header()->geometryNow().timeButton.center().toPoint());
     EXPECT_TRUE(field->hasFocus());
-    EXPECT_EQ(doc.selectedCueIDs(), QSet<QUuid>{id(3)});
+    EXPECT_EQ(doc.cueListView().selectedCueIDs(), QSet<QUuid>{id(3)});
     EXPECT_TRUE(doc.cues()[3].isMarked);
-    EXPECT_FALSE(doc.cueSortAscending());
+    EXPECT_FALSE(doc.cueListView().cueSortAscending());
 }
 
 TEST_F(CueTable, ScrollsACueIntoViewByItsIdentifier)
@@ -594,10 +595,10 @@ TEST(SubtitleCueListViewOpening, BringsTheSelectedRowIntoView)
         QSet<QUuid> ids;
         for (int position : selected)
             ids.insert(many[position].id);
-        doc.setSelectedCueIDs(ids);
+        doc.cueListView().setSelectedCueIDs(ids);
         QWidget window;
         auto *column = new QVBoxLayout(&window);
-        auto *view = new SubtitleCueListView(&doc, app.get(), {}, &window);
+        auto *view = new SubtitleCueListView(&doc, &doc.cueListView(), app.get(), {}, &window);
         column->addWidget(view);
         window.resize(1000, 560);
         window.show();
@@ -621,22 +622,22 @@ TEST(SubtitleSelectionScope, RebuildsItsContentOnlyWhenTheCountChanges)
     SubtitleState doc;
     doc.setCues(tenCues());
     int builds = 0;
-    SubtitleSelectionScope scope(&doc, [&](int count) {
+    SubtitleSelectionScope scope(&doc.cueListView(), [&](int count) {
         ++builds;
         return new QLabel(QString::number(count));
     });
     auto shown = [&] { return qobject_cast<QLabel *>(scope.content())->text(); };
     EXPECT_EQ(shown(), u"0"_qs);
 
-    doc.selectCue(doc.cues()[1].id, false, false);
+    doc.cueListView().selectCue(doc.cues()[1].id, false, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == u"1"_qs; }));
-    doc.selectCue(doc.cues()[3].id, true, false);
-    doc.selectCue(doc.cues()[5].id, true, false);
+    doc.cueListView().selectCue(doc.cues()[3].id, true, false);
+    doc.cueListView().selectCue(doc.cues()[5].id, true, false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == u"5"_qs; }));
     EXPECT_EQ(builds, 3) << "two changes in one turn rebuild once";
 
-    doc.selectCue(doc.cues()[8].id, false, false);
-    doc.selectCue(doc.cues()[7].id, false, false); // same count as before
+    doc.cueListView().selectCue(doc.cues()[8].id, false, false);
+    doc.cueListView().selectCue(doc.cues()[7].id, false, false); // same count as before
     ASSERT_TRUE(QTest::qWaitFor([&] { return shown() == u"1"_qs; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(builds, 4);
@@ -646,8 +647,8 @@ TEST(SubtitleSelectionScope, RebuildsItsContentOnlyWhenTheCountChanges)
 // striped and translated rows, a narrow table and the open context menu.
 TEST_F(CueTable, Screenshots)
 {
-    doc.selectCue(id(1), false, false);
-    doc.selectCue(id(2), true, false);
+    doc.cueListView().selectCue(id(1), false, false);
+    doc.cueListView().selectCue(id(2), true, false);
     doc.updateCueText(id(7), u"这一句特别长，长到一行放不下，所以它会在行尾被省略号截断，而行的高度保持不变，不会因为文字太长而换行显示"_qs);
     for (SubtitleLayoutDensity density : subtitlelayoutdensity::allDensities) {
         app->setSubtitleLayoutDensity(density);

@@ -1,3 +1,4 @@
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 
@@ -9,8 +10,8 @@
 
 namespace {
 
-using Filter = SubtitleState::CueFilter;
-using Column = SubtitleState::CueSortColumn;
+using Filter = CueListViewState::CueFilter;
+using Column = CueListViewState::CueSortColumn;
 
 QList<SubtitleCue> numberedCues(int count, bool translated = true)
 {
@@ -26,7 +27,7 @@ QList<SubtitleCue> numberedCues(int count, bool translated = true)
 // The rows the model shows, as the document's own rule gives them.
 void expectRowsMatchTheDocument(const SubtitleCueTableModel &model, const SubtitleState &doc)
 {
-    const QList<SubtitleCue> visible = doc.visibleCues();
+    const QList<SubtitleCue> visible = doc.cueListView().visibleCues();
     ASSERT_EQ(model.rowCount(), visible.size());
     for (int row = 0; row < model.rowCount(); ++row) {
         EXPECT_EQ(model.cueAt(row).id, visible[row].id) << "row " << row;
@@ -38,7 +39,8 @@ TEST(SubtitleCueTableModel, FollowsEveryKindOfChangeConsistently)
 {
     SubtitleState doc;
     doc.setCues(numberedCues(12));
-    SubtitleCueTableModel model(&doc);
+    CueListViewState &list = doc.cueListView();
+    SubtitleCueTableModel model(&doc, &list);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     auto id = [&](int position) { return doc.cues()[position].id; };
 
@@ -48,23 +50,23 @@ TEST(SubtitleCueTableModel, FollowsEveryKindOfChangeConsistently)
     };
     const std::vector<Step> steps{
         {"mark two", [&] { doc.toggleMark(id(3)); doc.toggleMark(id(8)); }},
-        {"marked only", [&] { doc.setCueFilter(Filter::marked); }},
+        {"marked only", [&] { list.setCueFilter(Filter::marked); }},
         {"unmark one while filtered", [&] { doc.toggleMark(id(3)); }},
         {"mark one while filtered", [&] { doc.toggleMark(id(0)); }},
-        {"all again", [&] { doc.setCueFilter(Filter::all); }},
-        {"sort by count", [&] { doc.setCueSortColumn(Column::charCount); }},
+        {"all again", [&] { list.setCueFilter(Filter::all); }},
+        {"sort by count", [&] { list.setCueSortColumn(Column::charCount); }},
         {"a longer text moves its row", [&] { doc.updateCueText(id(5), u"这一句现在比其他的句子都要长得多"_qs); }},
-        {"descending", [&] { doc.setCueSortAscending(false); }},
-        {"translation basis", [&] { doc.setCueCharCountBasis(SubtitleState::CueTextBasis::translated); }},
+        {"descending", [&] { list.setCueSortAscending(false); }},
+        {"translation basis", [&] { list.setCueCharCountBasis(CueListViewState::CueTextBasis::translated); }},
         {"drop a translation", [&] { doc.updateCueTranslation(id(2), std::nullopt); }},
-        {"untranslated only", [&] { doc.setCueFilter(Filter::untranslated); }},
-        {"issues only", [&] { doc.setCueFilter(Filter::withIssues); }},
+        {"untranslated only", [&] { list.setCueFilter(Filter::untranslated); }},
+        {"issues only", [&] { list.setCueFilter(Filter::withIssues); }},
         {"an overlap appears", [&] { doc.updateCueEnd(id(6), 14.5); }},
-        {"by time", [&] { doc.setCueFilter(Filter::all); doc.setCueSortColumn(Column::time); }},
+        {"by time", [&] { list.setCueFilter(Filter::all); list.setCueSortColumn(Column::time); }},
         {"delete", [&] { doc.deleteCue(id(4)); }},
         {"merge", [&] { doc.mergeCues({id(0), id(1)}); }},
         {"undo", [&] { doc.undoManager()->undo(); }},
-        {"select", [&] { doc.selectCue(id(2), false, false); doc.selectCue(id(6), true, false); }},
+        {"select", [&] { list.selectCue(id(2), false, false); list.selectCue(id(6), true, false); }},
         {"reset", [&] { doc.reset(); }},
     };
     for (const Step &step : steps) {
@@ -78,7 +80,7 @@ TEST(SubtitleCueTableModel, AnEditOnlyMovesItsRowWhenItsPlaceCanChange)
 {
     SubtitleState doc;
     doc.setCues(numberedCues(6));
-    SubtitleCueTableModel model(&doc);
+    SubtitleCueTableModel model(&doc, &doc.cueListView());
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
     const QUuid third = doc.cues()[2].id;
@@ -90,7 +92,7 @@ TEST(SubtitleCueTableModel, AnEditOnlyMovesItsRowWhenItsPlaceCanChange)
     EXPECT_EQ(data.at(0).at(0).toModelIndex().row(), 2);
 
     // Sorted by count, an edit that keeps the order is still one row...
-    doc.setCueSortColumn(Column::charCount);
+    doc.cueListView().setCueSortColumn(Column::charCount);
     layouts.clear();
     data.clear();
     doc.updateCueTranslation(third, u"changed"_qs);
@@ -106,7 +108,7 @@ TEST(SubtitleCueTableModel, ShowsNumbersTimesAndCounts)
 {
     SubtitleState doc;
     doc.setCues({SubtitleCue::make(61.5, 3725.25, u"你好👋🏽"_qs, u"hi"_qs)});
-    SubtitleCueTableModel model(&doc);
+    SubtitleCueTableModel model(&doc, &doc.cueListView());
     auto text = [&](int column) { return model.index(0, column).data().toString(); };
     EXPECT_EQ(text(SubtitleCueTableModel::numberColumn), u"1"_qs);
     EXPECT_EQ(text(SubtitleCueTableModel::timeColumn), u"01:01.500 → 1:02:05.250"_qs);
@@ -127,13 +129,13 @@ TEST(SubtitleCueTableModel, ResplitIsOfferedFromTheTargetLengthOn)
 {
     SubtitleState doc;
     doc.setCues({SubtitleCue::make(0, 9, QString(90, u'字')), SubtitleCue::make(9, 18, QString(89, u'字'))});
-    SubtitleCueTableModel model(&doc);
+    SubtitleCueTableModel model(&doc, &doc.cueListView());
     EXPECT_TRUE(model.rowInputs(0).needsResplit);
     EXPECT_FALSE(model.rowInputs(1).needsResplit);
     EXPECT_FALSE(model.rowInputs(0).isLast);
 
     // Counted on the original text whatever the basis of the count column.
-    doc.setCueCharCountBasis(SubtitleState::CueTextBasis::translated);
+    doc.cueListView().setCueCharCountBasis(CueListViewState::CueTextBasis::translated);
     EXPECT_TRUE(model.rowInputs(0).needsResplit);
     EXPECT_EQ(model.rowInputs(0).charCount, 0);
 
@@ -155,7 +157,7 @@ protected:
 
 TEST_F(LongDocument, TypingInTheLastCueChangesOneRow)
 {
-    SubtitleCueTableModel model(&doc);
+    SubtitleCueTableModel model(&doc, &doc.cueListView());
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
@@ -170,8 +172,8 @@ TEST_F(LongDocument, TypingInTheLastCueChangesOneRow)
 
 TEST_F(LongDocument, ASelectionChangeNamesOnlyTheRowsThatFlipped)
 {
-    doc.setCueSortAscending(false); // rows run against document order
-    SubtitleCueTableModel model(&doc);
+    doc.cueListView().setCueSortAscending(false); // rows run against document order
+    SubtitleCueTableModel model(&doc, &doc.cueListView());
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
     auto rowsOf = [&] {
@@ -182,11 +184,11 @@ TEST_F(LongDocument, ASelectionChangeNamesOnlyTheRowsThatFlipped)
         return ranges;
     };
 
-    doc.selectCue(doc.cues()[10].id, false, false);
+    doc.cueListView().selectCue(doc.cues()[10].id, false, false);
     EXPECT_EQ(rowsOf(), (QList<std::pair<int, int>>{{count - 11, count - 11}}));
-    doc.selectCue(doc.cues()[13].id, true, false); // 10...13 in document order
+    doc.cueListView().selectCue(doc.cues()[13].id, true, false); // 10...13 in document order
     EXPECT_EQ(rowsOf(), (QList<std::pair<int, int>>{{count - 14, count - 12}}));
-    doc.selectCue(doc.cues()[500].id, false, false);
+    doc.cueListView().selectCue(doc.cues()[500].id, false, false);
     EXPECT_EQ(rowsOf(), (QList<std::pair<int, int>>{{count - 501, count - 501}, {count - 14, count - 11}}));
     EXPECT_EQ(layouts.count(), 0);
 }

@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/commands/SubtitleCommandBar.h"
 #include "ui/subtitles/commands/SubtitleCommandTab.h"
@@ -120,12 +121,12 @@ TEST(CommandStripGeometry, SelectingRowsMovesNoControlOfAnyTab)
                 SCOPED_TRACE(subtitlecommandcategory::rawValue(category).toStdString());
                 if (panel->commandBar()->category() != category || panel->commandBar()->isCollapsed())
                     QTest::mouseClick(panel->commandBar()->tab(category), Qt::LeftButton);
-                document.setSelectedCueIDs({});
+                document.cueListView().setSelectedCueIDs({});
                 settle();
                 const QMap<QString, QRect> unselected = controlPlaces(*panel);
                 for (const QSet<QUuid> &selection : selections) {
                     SCOPED_TRACE(selection.size());
-                    document.setSelectedCueIDs(selection);
+                    document.cueListView().setSelectedCueIDs(selection);
                     // The edit tab shows the count once its scopes are rebuilt.
                     if (category == Category::edit) {
                         const QString count = localizedFormat("已选 %1$@ 条", {QString::number(selection.size())});
@@ -139,7 +140,7 @@ TEST(CommandStripGeometry, SelectingRowsMovesNoControlOfAnyTab)
                     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
                 }
                 if (category == Category::edit && width == 560) {
-                    document.setSelectedCueIDs({cues[3].id, cues[4].id});
+                    document.cueListView().setSelectedCueIDs({cues[3].id, cues[4].id});
                     settle();
                     EXPECT_TRUE(sheettest::screenshot(
                         window, QStringLiteral("command-strip-edit-selected-%1").arg(language.rawValue())));

@@ -4,6 +4,7 @@
 
 #include "app/AppState.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/commands/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/commands/SubtitleCommandBar.h"
@@ -40,7 +41,7 @@
 namespace {
 
 using Shortcut = SubtitlePanelView::Shortcut;
-using Filter = SubtitleState::CueFilter;
+using Filter = CueListViewState::CueFilter;
 
 // Five cues: the second translated, the fifth marked, the fourth ending at
 // 12.5 s, a gap between each.
@@ -122,7 +123,7 @@ public:
             result.insert(id(position));
         return result;
     }
-    void select(std::initializer_list<int> positions) { document.setSelectedCueIDs(ids(positions)); }
+    void select(std::initializer_list<int> positions) { document.cueListView().setSelectedCueIDs(ids(positions)); }
     // Keys go where the user's go: the focused widget of the active window.
     void key(Qt::Key code, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -166,8 +167,8 @@ public:
 
 TEST_F(Panel, CopyWritesTheSelectedOriginalsInDocumentOrderWithTheMarkInTheNumber)
 {
-    document.selectCue(id(4), false, false);
-    document.selectCue(id(1), false, true);
+    document.cueListView().selectCue(id(4), false, false);
+    document.cueListView().selectCue(id(1), false, true);
     key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
               u"1\n00:00:03,000 --> 00:00:05,000\n第二句\n\n"
@@ -189,7 +190,7 @@ TEST_F(Panel, PasteInsertsAfterTheLastSelectedCueAsOneUndoableStep)
     EXPECT_EQ(document.cues()[5].text, u"第五句"_qs);
     EXPECT_DOUBLE_EQ(document.cues()[6].start, 14.5);
     EXPECT_EQ(document.cues()[7].text, u"丙"_qs);
-    EXPECT_EQ(document.selectedCueIDs(), ids({4, 6, 7}));
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), ids({4, 6, 7}));
     EXPECT_FALSE(document.cues()[4].isMarked);
 
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -248,7 +249,7 @@ TEST_F(Panel, ShortcutsAreEnabledBySelectionEditingAndAnEmptyDocument)
         else if (c.selected == 2)
             select({2, 3});
         else
-            document.setSelectedCueIDs({});
+            document.cueListView().setSelectedCueIDs({});
         document.setEditingText(c.editing);
         for (int which = 0; which < SubtitlePanelView::shortcutCount; ++which)
             EXPECT_EQ(panel->shortcut(Shortcut(which))->isEnabled(), c.enabled[size_t(which)])
@@ -273,7 +274,7 @@ TEST_F(Panel, TheKeysOfAFocusedTextInputStayItsOwn)
     field->setText(u"自由文字"_qs);
     key(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(field->selectedText(), u"自由文字"_qs);
-    EXPECT_EQ(document.selectionCount(), 1);
+    EXPECT_EQ(document.cueListView().selectionCount(), 1);
     key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"自由文字"_qs);
     key(Qt::Key_Z, Qt::ControlModifier);
@@ -286,7 +287,7 @@ TEST_F(Panel, TheKeysOfAFocusedTextInputStayItsOwn)
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(document.cues().size(), 4);
     key(Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(document.selectionCount(), 4);
+    EXPECT_EQ(document.cueListView().selectionCount(), 4);
 }
 
 TEST_F(Panel, MergeSplitAndJumpKeysActOnTheSelection)
@@ -321,12 +322,12 @@ TEST_F(Panel, LocateShowsEveryRowForAHiddenCueSelectsItAndCentresIt)
         cues.append(SubtitleCue::make(i * 2.0, i * 2.0 + 1.5, QStringLiteral("第 %1 句").arg(i + 1), std::nullopt,
                                       i % 10 == 0));
     document.setCues(cues);
-    document.setCueFilter(Filter::marked);
+    document.cueListView().setCueFilter(Filter::marked);
     player.setPosition(155 * 2.0 + 0.75);
     key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
 
-    EXPECT_EQ(document.cueFilter(), Filter::all);
-    EXPECT_EQ(document.selectedCueIDs(), QSet<QUuid>{document.cues()[155].id});
+    EXPECT_EQ(document.cueListView().cueFilter(), Filter::all);
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), QSet<QUuid>{document.cues()[155].id});
     SubtitleCueListView *list = panel->cueList();
     ASSERT_TRUE(sheettest::waitFor([&] {
         const QRect row = list->rowRect(155);
@@ -334,13 +335,13 @@ TEST_F(Panel, LocateShowsEveryRowForAHiddenCueSelectsItAndCentresIt)
     }));
 
     // Between two cues nothing changes.
-    document.setCueFilter(Filter::marked);
-    document.setSelectedCueIDs({document.cues()[10].id});
+    document.cueListView().setCueFilter(Filter::marked);
+    document.cueListView().setSelectedCueIDs({document.cues()[10].id});
     const int scrolled = list->verticalScrollBar()->value();
     player.setPosition(155 * 2.0 + 1.75);
     key(Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(document.cueFilter(), Filter::marked);
-    EXPECT_EQ(document.selectedCueIDs(), QSet<QUuid>{document.cues()[10].id});
+    EXPECT_EQ(document.cueListView().cueFilter(), Filter::marked);
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), QSet<QUuid>{document.cues()[10].id});
     EXPECT_EQ(list->verticalScrollBar()->value(), scrolled);
 }
 
@@ -378,20 +379,20 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
         {"selection hidden by the filter, down",
          [](Panel &p) {
              p.document.toggleMark(p.id(2));
-             p.document.setCueFilter(Filter::marked);
+             p.document.cueListView().setCueFilter(Filter::marked);
              p.select({1});
          },
          Qt::Key_Down, Qt::NoModifier, true, {2}},
         {"selection hidden by the filter, up",
          [](Panel &p) {
              p.document.toggleMark(p.id(2));
-             p.document.setCueFilter(Filter::marked);
+             p.document.cueListView().setCueFilter(Filter::marked);
              p.select({1});
          },
          Qt::Key_Up, Qt::NoModifier, true, {4}},
         {"every row filtered out",
          [](Panel &p) {
-             p.document.setCueFilter(Filter::translated);
+             p.document.cueListView().setCueFilter(Filter::translated);
              p.document.updateCueTranslation(p.id(1), std::nullopt);
              p.select({3});
          },
@@ -405,10 +406,10 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        document.setCueFilter(Filter::all);
+        document.cueListView().setCueFilter(Filter::all);
         document.setCues(fiveCues());
         document.setEditingText(false);
-        document.setSelectedCueIDs({});
+        document.cueListView().setSelectedCueIDs({});
         target->setFocus();
         target->keys.clear();
         field->keys.clear();
@@ -419,7 +420,7 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
         QSet<QUuid> expected;
         for (int position : c.selected)
             expected.insert(id(position));
-        EXPECT_EQ(document.selectedCueIDs(), expected);
+        EXPECT_EQ(document.cueListView().selectedCueIDs(), expected);
     }
 }
 
@@ -437,8 +438,8 @@ TEST_F(Panel, ListKeysMoveBySelectionAPageOrToTheEndsAndTheRowComesIntoView)
     QScrollBar *bar = list->verticalScrollBar();
 
     const auto selectedRow = [&] {
-        return document.selectedCueIDs().size() == 1 ? list->model()->rowOfCue(*document.selectedCueIDs().cbegin())
-                                                      : -1;
+        const QSet<QUuid> &selected = document.cueListView().selectedCueIDs();
+        return selected.size() == 1 ? list->model()->rowOfCue(*selected.cbegin()) : -1;
     };
     const auto rowShown = [&](int row) {
         const QRect box = list->rowRect(row);
@@ -506,7 +507,7 @@ TEST_F(Panel, ArrowKeysPassWithAnEmptyDocumentAnOpenSheetOrInAnotherWindow)
     ASSERT_TRUE(sheettest::waitFor([] { return QApplication::activeModalWidget() != nullptr; }));
     QWidget *sheet = QApplication::activeModalWidget();
     QTest::keyClick(sheet, Qt::Key_Down);
-    EXPECT_EQ(document.selectedCueIDs(), ids({1}));
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), ids({1}));
     sheet->close();
     ASSERT_TRUE(sheettest::waitFor([&] { return !panel->panelState().showShiftTimeSheet(); }));
 
@@ -518,7 +519,7 @@ TEST_F(Panel, ArrowKeysPassWithAnEmptyDocumentAnOpenSheetOrInAnotherWindow)
     ASSERT_TRUE(sheettest::waitFor([] { return QApplication::activePopupWidget() != nullptr; }));
     QTest::keyClick(&menu, Qt::Key_Down);
     EXPECT_EQ(menu.activeAction(), menu.actions().first());
-    EXPECT_EQ(document.selectedCueIDs(), ids({1}));
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), ids({1}));
     menu.close();
 
     KeyTarget other;
@@ -528,7 +529,7 @@ TEST_F(Panel, ArrowKeysPassWithAnEmptyDocumentAnOpenSheetOrInAnotherWindow)
     other.setFocus();
     QTest::keyClick(&other, Qt::Key_Down);
     EXPECT_EQ(other.keys, QList<int>{Qt::Key_Down});
-    EXPECT_EQ(document.selectedCueIDs(), ids({1}));
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), ids({1}));
 }
 
 TEST_F(Panel, OneKeyFilterWhileShownNoneOnceHidden)
@@ -562,12 +563,12 @@ TEST_F(Panel, TheFilterCountsOnlyWhileNarrowedAndDropsHiddenSelections)
     ASSERT_EQ(menu.actions().size(), 5);
     EXPECT_EQ(menu.actions()[0]->text(), u"\u2713 全部"_qs);
     menu.actions()[1]->trigger(); // 只看标记
-    EXPECT_EQ(document.cueFilter(), Filter::marked);
+    EXPECT_EQ(document.cueListView().cueFilter(), Filter::marked);
     EXPECT_EQ(filter->dropdown()->text(), u"筛选：只看标记"_qs);
     EXPECT_TRUE(filter->countLabel()->isVisibleTo(panel));
     EXPECT_EQ(filter->countLabel()->text(), u"显示 1 / 5 行"_qs);
     EXPECT_EQ(filter->reminderLabel()->text(), u"导出和烧录仍然用全部行"_qs);
-    EXPECT_EQ(document.selectedCueIDs(), ids({4}));
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), ids({4}));
     EXPECT_TRUE(sheettest::waitFor([&] {
         QLabel *chip = shown<QLabel>("subtitleSelectionCount");
         return chip && chip->text() == u"已选 1 条"_qs
@@ -576,12 +577,12 @@ TEST_F(Panel, TheFilterCountsOnlyWhileNarrowedAndDropsHiddenSelections)
     }));
     EXPECT_TRUE(sheettest::screenshot(*panel, QStringLiteral("subtitle-panel-filtered")));
 
-    document.setCueFilter(Filter::all);
+    document.cueListView().setCueFilter(Filter::all);
     EXPECT_FALSE(filter->countLabel()->isVisibleTo(panel));
-    EXPECT_EQ(document.selectedCueIDs(), ids({4}));
+    EXPECT_EQ(document.cueListView().selectedCueIDs(), ids({4}));
 
     // No matching row: the table stays, the count reads zero.
-    document.setCueFilter(Filter::withIssues);
+    document.cueListView().setCueFilter(Filter::withIssues);
     ASSERT_TRUE(sheettest::waitFor([&] { return filter->countLabel()->text() == u"显示 0 / 5 行"_qs; }));
     EXPECT_TRUE(panel->cueList()->isVisibleTo(panel));
     EXPECT_FALSE(panel->importPrompt()->isVisibleTo(panel));
@@ -605,7 +606,7 @@ TEST_F(Panel, SelectionCommandsFollowTheNumberOfSelectedCues)
         QSet<QUuid> chosen;
         for (int position : c.selected)
             chosen.insert(id(position));
-        document.setSelectedCueIDs(chosen);
+        document.cueListView().setSelectedCueIDs(chosen);
         // The scopes rebuild once control is back in the event loop.
         const QString chipText = QStringLiteral("已选 %1 条").arg(c.selected.size());
         ASSERT_TRUE(sheettest::waitFor([&] {
@@ -629,7 +630,7 @@ TEST_F(Panel, SelectionCommandsFollowTheNumberOfSelectedCues)
     ASSERT_NE(clear, nullptr);
     EXPECT_TRUE(sheettest::screenshot(*panel, QStringLiteral("subtitle-panel-selection-chip")));
     QTest::mouseClick(clear, Qt::LeftButton);
-    EXPECT_EQ(document.selectionCount(), 0);
+    EXPECT_EQ(document.cueListView().selectionCount(), 0);
 }
 
 TEST_F(Panel, WholeDocumentResplitWaitsForTheConfirmationOnATranslatedDocument)

@@ -6,6 +6,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/sheets/SubtitleFPSConvertSheet.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
@@ -43,7 +44,7 @@ void select(SubtitleState &doc, const QList<int> &positions)
     QSet<QUuid> ids;
     for (int position : positions)
         ids.insert(doc.cues()[position].id);
-    doc.setSelectedCueIDs(ids);
+    doc.cueListView().setSelectedCueIDs(ids);
 }
 
 int changedCues(const QList<SubtitleCue> &before, const QList<SubtitleCue> &after)
@@ -100,7 +101,7 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
         const QList<SubtitleCue> before = doc.cues();
 
         {
-            SubtitleShiftTimeSheet sheet(doc);
+            SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
             sheet.show();
             EXPECT_EQ(sheet.target(), c.target);
             EXPECT_TRUE(named<RadioLabel>(sheet, QByteArray("target_" + SubtitleState::rawValue(c.target).toLatin1()))
@@ -114,9 +115,9 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             }
         }
         {
-            SubtitleFindReplaceSheet sheet(doc, [&](const SubtitleState::FindReplaceMatch &match) {
+            SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), [&](const SubtitleState::FindReplaceMatch &match) {
                 // The host shows a match by selecting it alone.
-                doc.selectCue(match.cueID, false, false);
+                doc.cueListView().selectCue(match.cueID, false, false);
             });
             sheet.show();
             auto *within = named<QCheckBox>(sheet, "withinSelection");
@@ -126,7 +127,7 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             named<QLineEdit>(sheet, "query")->setText(u"猫"_qs);
             EXPECT_EQ(labelText(sheet, "status"), c.status);
             // Revealing the first match selected it alone; the rows searched stay.
-            EXPECT_EQ(doc.selectionCount(), 1);
+            EXPECT_EQ(doc.cueListView().selectionCount(), 1);
             named<QLineEdit>(sheet, "replacement")->setText(u"狗"_qs);
             QTest::mouseClick(named<QPushButton>(sheet, "replaceAll"), Qt::LeftButton);
             EXPECT_EQ(changedCues(before, doc.cues()), c.replaced);
@@ -137,13 +138,13 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
         }
         select(doc, c.rows);
         {
-            SubtitleFPSConvertSheet sheet(doc);
+            SubtitleFPSConvertSheet sheet(doc, doc.cueListView());
             sheet.show();
             EXPECT_EQ(labelText(sheet, "countValue"), u"30 行（全部）"_qs);
             EXPECT_EQ(labelText(sheet, "selectionNote"), c.fpsNote);
         }
         {
-            SubtitleQualityCheckSheet sheet(doc);
+            SubtitleQualityCheckSheet sheet(doc, doc.cueListView());
             sheet.show();
             EXPECT_EQ(labelText(sheet, "summaryText"), u"1 条有问题，共 30 条"_qs);
             EXPECT_EQ(labelText(sheet, "selectionSummary"), c.qualitySelection);
@@ -156,7 +157,7 @@ TEST(CueToolSheets, TheNewStartFollowsTheChosenRangeUntilOneIsTyped)
     SubtitleState doc;
     doc.setCues(thirtyCues());
     select(doc, {12, 20});
-    SubtitleShiftTimeSheet sheet(doc);
+    SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
     sheet.show();
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
     EXPECT_EQ(newStart->text(), u"00:00:34,000"_qs);
@@ -175,7 +176,7 @@ TEST(CueToolSheets, TheNewStartFollowsTheChosenRangeUntilOneIsTyped)
     choose(Target::selected);
     EXPECT_EQ(newStart->text(), u"00:01:00,000"_qs);
     sheet.apply();
-    for (const QUuid &id : doc.selectedCueIDs())
+    for (const QUuid &id : doc.cueListView().selectedCueIDs())
         EXPECT_GE(doc.cues()[doc.indexOfCue(id)].start, 60);
 }
 
@@ -184,7 +185,7 @@ TEST(CueToolSheets, AShiftPastTheVideosEndSaysHowManyCuesBeforeItIsApplied)
     SubtitleState doc;
     doc.setCues(thirtyCues());
     select(doc, {25, 26});
-    SubtitleShiftTimeSheet sheet(doc);
+    SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
     sheet.show();
     sheet.setMediaDuration(80.0);
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
@@ -238,7 +239,7 @@ TEST(CueToolSheets, SelectionScopedSheetsFitInEveryLanguage)
         doc.updateCueEnd(doc.cues()[7].id, 26.5);
         select(doc, {6, 7, 8});
         {
-            SubtitleShiftTimeSheet sheet(doc);
+            SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
             sheet.show();
             sheet.setMediaDuration(40.0);
             named<QLineEdit>(sheet, "newStartText")->setText(u"00:00:39,000"_qs);
@@ -246,7 +247,7 @@ TEST(CueToolSheets, SelectionScopedSheetsFitInEveryLanguage)
             EXPECT_TRUE(sheettest::screenshot(sheet, u"shift-time-selection-"_qs + tag));
         }
         {
-            SubtitleFindReplaceSheet sheet(doc, {});
+            SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), {});
             sheet.show();
             named<QLineEdit>(sheet, "query")->setText(u"猫"_qs);
             EXPECT_TRUE(sheettest::layoutFaults(sheet).isEmpty()) << sheettest::layoutFaults(sheet).join(u'\n').toStdString();
@@ -258,13 +259,13 @@ TEST(CueToolSheets, SelectionScopedSheetsFitInEveryLanguage)
         }
         select(doc, {6, 7, 8});
         {
-            SubtitleFPSConvertSheet sheet(doc);
+            SubtitleFPSConvertSheet sheet(doc, doc.cueListView());
             sheet.show();
             EXPECT_TRUE(sheettest::layoutFaults(sheet).isEmpty()) << sheettest::layoutFaults(sheet).join(u'\n').toStdString();
             EXPECT_TRUE(sheettest::screenshot(sheet, u"fps-convert-selection-"_qs + tag));
         }
         {
-            SubtitleQualityCheckSheet sheet(doc);
+            SubtitleQualityCheckSheet sheet(doc, doc.cueListView());
             sheet.show();
             EXPECT_TRUE(sheettest::layoutFaults(sheet).isEmpty()) << sheettest::layoutFaults(sheet).join(u'\n').toStdString();
             EXPECT_TRUE(sheettest::screenshot(sheet, u"quality-check-selection-"_qs + tag));

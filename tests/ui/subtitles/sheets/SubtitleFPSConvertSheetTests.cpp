@@ -2,6 +2,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/sheets/SubtitleFPSConvertSheet.h"
+#include "subtitles/CueListViewState.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,7 +39,8 @@ TEST(SubtitleFPSConvertSheet, OpensOnTwentyFiveToFilmRateAndConvertsAsOneUndoSte
     doc.setCues({cue(0, 2, u"一"_qs), cue(10, 12, u"二"_qs), cue(3590, 3600, u"三"_qs)});
     const QList<SubtitleCue> before = doc.cues();
     int closed = 0;
-    QPointer<SubtitleFPSConvertSheet> sheet = SubtitleFPSConvertSheet::present(doc, &host, [&] { ++closed; });
+    QPointer<SubtitleFPSConvertSheet> sheet =
+        SubtitleFPSConvertSheet::present(doc, doc.cueListView(), &host, [&] { ++closed; });
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->width(), 440);
 
@@ -78,7 +80,7 @@ TEST(SubtitleFPSConvertSheet, PresetPairsGiveTheirFactors)
         {Preset::fps30, Preset::fps2997, u"× 1.001000"_qs, true},
         {Preset::fps24, Preset::fps24, u"× 1.000000"_qs, false},
     };
-    SubtitleFPSConvertSheet sheet(doc);
+    SubtitleFPSConvertSheet sheet(doc, doc.cueListView());
     sheet.show();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.factor.toStdString());
@@ -93,7 +95,7 @@ TEST(SubtitleFPSConvertSheet, ReadsTypedRatesOnlyWhenTheyAreOneNumberInRange)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"一"_qs)});
-    SubtitleFPSConvertSheet sheet(doc);
+    SubtitleFPSConvertSheet sheet(doc, doc.cueListView());
     sheet.show();
     choose(sheet, "sourcePreset", Preset::custom);
     choose(sheet, "targetPreset", Preset::fps24);
@@ -158,7 +160,7 @@ TEST(SubtitleFPSConvertSheet, ApplyRefusesWithAMessageAndStaysOpen)
     doc.setCues({cue(0, 1, u"一"_qs)});
     const QList<SubtitleCue> before = doc.cues();
     int dismissed = 0;
-    SubtitleFPSConvertSheet sheet(doc, [&] { ++dismissed; });
+    SubtitleFPSConvertSheet sheet(doc, doc.cueListView(), [&] { ++dismissed; });
     sheet.show();
 
     choose(sheet, "sourcePreset", Preset::custom);
@@ -187,7 +189,7 @@ TEST(SubtitleFPSConvertSheet, ApplyRefusesWithAMessageAndStaysOpen)
 TEST(SubtitleFPSConvertSheet, AnEmptyDocumentPreviewsZeroButCannotConvert)
 {
     SubtitleState doc;
-    SubtitleFPSConvertSheet sheet(doc);
+    SubtitleFPSConvertSheet sheet(doc, doc.cueListView());
     sheet.show();
     EXPECT_EQ(labelText(sheet, "factorValue"), u"× 1.042708"_qs);
     EXPECT_EQ(labelText(sheet, "lastEndValue"), u"00:00:00,000  →  00:00:00,000"_qs);

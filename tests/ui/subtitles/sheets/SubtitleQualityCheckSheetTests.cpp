@@ -1,6 +1,7 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
+#include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/sheets/SubtitleQualityCheckSheet.h"
 
@@ -44,7 +45,8 @@ TEST(SubtitleQualityCheckSheet, EmptyDocumentPassesEverythingAndEscapeCloses)
     host.show();
     SubtitleState doc;
     int closed = 0;
-    QPointer<SubtitleQualityCheckSheet> sheet = SubtitleQualityCheckSheet::present(doc, &host, [&] { ++closed; });
+    QPointer<SubtitleQualityCheckSheet> sheet =
+        SubtitleQualityCheckSheet::present(doc, doc.cueListView(), &host, [&] { ++closed; });
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
     EXPECT_EQ(sheet->width(), 440);
@@ -63,7 +65,7 @@ TEST(SubtitleQualityCheckSheet, EmptyDocumentPassesEverythingAndEscapeCloses)
     sheettest::press(*sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheettest::waitFor([&] { return sheet.isNull(); }));
     EXPECT_EQ(closed, 1);
-    EXPECT_EQ(doc.cueFilter(), SubtitleState::CueFilter::all);
+    EXPECT_EQ(doc.cueListView().cueFilter(), CueListViewState::CueFilter::all);
 }
 
 TEST(SubtitleQualityCheckSheet, CountsEachCueOnceAndEachKindItHas)
@@ -82,7 +84,7 @@ TEST(SubtitleQualityCheckSheet, CountsEachCueOnceAndEachKindItHas)
         cue(79.5, 81, u"尾"_qs),         // the last never overlaps
     });
     int dismissed = 0;
-    SubtitleQualityCheckSheet sheet(doc, [&] { ++dismissed; });
+    SubtitleQualityCheckSheet sheet(doc, doc.cueListView(), [&] { ++dismissed; });
     sheet.show();
 
     EXPECT_EQ(labelText(sheet, "summaryText"), u"5 条有问题，共 9 条"_qs);
@@ -103,16 +105,16 @@ TEST(SubtitleQualityCheckSheet, CountsEachCueOnceAndEachKindItHas)
     auto *filter = named<QPushButton>(sheet, "showIssues");
     EXPECT_TRUE(filter->isDefault());
     sheettest::press(sheet, Qt::Key_Return);
-    EXPECT_EQ(doc.cueFilter(), SubtitleState::CueFilter::withIssues);
+    EXPECT_EQ(doc.cueListView().cueFilter(), CueListViewState::CueFilter::withIssues);
     EXPECT_EQ(dismissed, 1);
     QStringList visible;
-    for (const SubtitleCue &c : doc.visibleCues())
+    for (const SubtitleCue &c : doc.cueListView().visibleCues())
         visible << c.text;
     EXPECT_EQ(visible, (QStringList{u"短"_qs, chars(41), chars(91), u"空"_qs, u"前"_qs}));
 
     // Already filtered: the button closes and announces nothing.
-    QSignalSpy filterChanges(&doc, &SubtitleState::cueFilterChanged);
-    SubtitleQualityCheckSheet again(doc, [&] { ++dismissed; });
+    QSignalSpy filterChanges(&doc.cueListView(), &CueListViewState::cueFilterChanged);
+    SubtitleQualityCheckSheet again(doc, doc.cueListView(), [&] { ++dismissed; });
     again.show();
     QTest::mouseClick(named<QPushButton>(again, "showIssues"), Qt::LeftButton);
     EXPECT_EQ(dismissed, 2);
@@ -124,13 +126,13 @@ TEST(SubtitleQualityCheckSheet, ReopeningAfterAnEditShowsFreshCounts)
     SubtitleState doc;
     doc.setCues({cue(0, 0.5, u"短"_qs), cue(2, 3, u"好"_qs)});
     {
-        SubtitleQualityCheckSheet sheet(doc);
+        SubtitleQualityCheckSheet sheet(doc, doc.cueListView());
         sheet.show();
         EXPECT_EQ(labelText(sheet, "summaryText"), u"1 条有问题，共 2 条"_qs);
         EXPECT_EQ(row(sheet, "tooShort").count, u"1 条"_qs);
     }
     doc.updateCueEnd(doc.cues()[0].id, 1.5);
-    SubtitleQualityCheckSheet sheet(doc);
+    SubtitleQualityCheckSheet sheet(doc, doc.cueListView());
     sheet.show();
     EXPECT_EQ(labelText(sheet, "summaryText"), u"2 条字幕全部通过"_qs);
     EXPECT_EQ(row(sheet, "tooShort").count, u"无"_qs);

@@ -11,6 +11,7 @@
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
 #include "ui/subtitles/sheets/SubtitleShiftTimeSheet.h"
+#include "subtitles/CueListViewState.h"
 
 #include <QCheckBox>
 
@@ -54,8 +55,8 @@ TEST_F(CueToolWindowRun, TheTimeShiftAndFindOpenOnTheSelectedRowsOfTheProbedVide
     ASSERT_TRUE(waitFor([&] { return shown<SubtitleCommandButton>("subtitleShiftTime") != nullptr; }));
     auto *shiftButton = shown<SubtitleCommandButton>("subtitleShiftTime");
     const QRect shiftPlace(shiftButton->mapTo(window(), QPoint()), shiftButton->size());
-    doc->selectCue(doc->cues()[2].id, false, false);
-    doc->selectCue(doc->cues()[3].id, true, false);
+    doc->cueListView().selectCue(doc->cues()[2].id, false, false);
+    doc->cueListView().selectCue(doc->cues()[3].id, true, false);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(QRect(shiftButton->mapTo(window(), QPoint()), shiftButton->size()), shiftPlace);
 

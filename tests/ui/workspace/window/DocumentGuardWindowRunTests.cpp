@@ -12,6 +12,7 @@
 #include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "subtitles/CueListViewState.h"
 
 #include <QMessageBox>
 #include <QTimer>
@@ -109,7 +110,7 @@ TEST_F(DocumentGuardWindowRun, QuittingWithSubtitlesTypedByHandAsksAndCancelKeep
     doc->loadSRTText(SRTCodec::serialize({{0.5, 2.5, QStringLiteral("大家好")}, {3.0, 5.0, QStringLiteral("今天天气很好")}}),
                      QStringLiteral("talk.srt"));
     // A text typed into the cue editor: no undo step, nothing on disk.
-    doc->selectCue(doc->cues()[0].id, false, false);
+    doc->cueListView().selectCue(doc->cues()[0].id, false, false);
     ASSERT_TRUE(waitFor([&] { return mode()->cueEditor()->showsEditor(); }));
     QPlainTextEdit *original = mode()->cueEditor()->originalEditor();
     original->setFocus();

@@ -10,6 +10,7 @@
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/widgets/ElidedLabel.h"
+#include "subtitles/CueListViewState.h"
 
 #include <QScrollBar>
 #include <QStyle>
@@ -99,7 +100,7 @@ TEST_F(SubtitleWindowGuards, EmptyingAnEditedDocumentAsksAndADeclineKeepsIt)
     handOver(clip);
     loadCues(3);
     SubtitleState *doc = document();
-    ASSERT_EQ(doc->shiftTimes(SubtitleState::TimeShiftTarget::all, 2.0), 3);
+    ASSERT_EQ(doc->shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 2.0), 3);
 
     auto *clear = mode()->importBar()->findChild<QAbstractButton *>(QStringLiteral("clear"));
     ASSERT_TRUE(clear);
@@ -159,7 +160,8 @@ TEST_F(SubtitleWindowGuards, ALongDocumentIsReachedByItsScrollBarAndTheListKeys)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
     mode()->subtitlePanel()->setFocus();
     const auto selectedRow = [&] {
-        return doc->selectedCueIDs().size() == 1 ? list->model()->rowOfCue(*doc->selectedCueIDs().cbegin()) : -1;
+        const QSet<QUuid> &selected = doc->cueListView().selectedCueIDs();
+        return selected.size() == 1 ? list->model()->rowOfCue(*selected.cbegin()) : -1;
     };
     const auto shown = [&](int row) {
         const QRect box = list->rowRect(row);

@@ -1,4 +1,5 @@
 #include "SubtitleWindowRun.h"
+#include "subtitles/CueListViewState.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
 
     // A text changed in the cue editor.
     SubtitleState *doc = document();
-    doc->selectCue(doc->cues()[0].id, false, false);
+    doc->cueListView().selectCue(doc->cues()[0].id, false, false);
     ASSERT_TRUE(waitFor([&] { return mode()->cueEditor()->showsEditor(); }));
     QPlainTextEdit *original = mode()->cueEditor()->originalEditor();
     original->setFocus();
@@ -60,8 +61,8 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
 
     // A merge of the last two and its Ctrl+Z.
     mode()->subtitlePanel()->setFocus();
-    doc->selectCue(doc->cues()[1].id, false, false);
-    doc->selectCue(doc->cues()[2].id, true, false);
+    doc->cueListView().selectCue(doc->cues()[1].id, false, false);
+    doc->cueListView().selectCue(doc->cues()[2].id, true, false);
     mode()->subtitlePanel()->shortcut(SubtitlePanelView::Shortcut::mergeSelected)->trigger();
     ASSERT_TRUE(waitFor([&] { return doc->cues().size() == 2; }));
     screenshot(QStringLiteral("5-merged"));
@@ -117,7 +118,7 @@ TEST_F(SubtitleWindowRun, AVideoDroppedOnTheSubtitleCardIsSubtitledEditedAndExpo
 
     // A translation typed over in the cue editor, then "翻译全部" again: the
     // run asks first, and 取消 keeps the typed text without a request.
-    doc->selectCue(doc->cues()[1].id, false, false);
+    doc->cueListView().selectCue(doc->cues()[1].id, false, false);
     ASSERT_TRUE(waitFor([&] { return mode()->cueEditor()->showsEditor(); }));
     QPlainTextEdit *translation = mode()->cueEditor()->translationEditor();
     translation->setFocus();

@@ -7,6 +7,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "services/ImportDialogs.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/CueListViewState.h"
 
 #include <QMutex>
 #include <QThread>
@@ -232,7 +233,7 @@ TEST_F(TranslationWindowRun, ATranslationTypedWhileTheRunWaitsIsKept)
     ASSERT_TRUE(service.server.waitForRequests(before + 1));
     ASSERT_TRUE(waitFor([&] { return progressRowShown(); }));
 
-    doc->selectCue(doc->cues()[1].id, false, false);
+    doc->cueListView().selectCue(doc->cues()[1].id, false, false);
     ASSERT_TRUE(waitFor([&] { return mode()->cueEditor()->showsEditor(); }));
     QPlainTextEdit *translation = mode()->cueEditor()->translationEditor();
     translation->setFocus();

@@ -1,0 +1,338 @@
+// Which rows show, in which order, and how clicks and arrow keys change the
+// selection. What a cue tool opens on follows the selection.
+
+#include "subtitles/CueListViewState.h"
+
+#include "services/Localization.h"
+#include "subtitles/ListedCues.h"
+#include "subtitles/TextUnits.h"
+
+#include <QThread>
+
+#include <algorithm>
+#include <numeric>
+
+CueListViewState::CueListViewState(const ListedCues &document, QObject *parent)
+    : QObject(parent), document_(document)
+{
+}
+
+template <typename T>
+void CueListViewState::assign(T &field, const T &value, void (CueListViewState::*changed)())
+{
+    Q_ASSERT_X(QThread::currentThread() == thread(), "CueListViewState",
+               "a cue list's view is used on its own (the main) thread only");
+    if (field == value)
+        return;
+    field = value;
+    Q_EMIT(this->*changed)();
+}
+
+QString CueListViewState::rawValue(CueFilter filter)
+{
+    switch (filter) {
+    case CueFilter::all:
+        return QStringLiteral("all");
+    case CueFilter::marked:
+        return QStringLiteral("marked");
+    case CueFilter::translated:
+        return QStringLiteral("translated");
+    case CueFilter::untranslated:
+        return QStringLiteral("untranslated");
+    case CueFilter::withIssues:
+        return QStringLiteral("withIssues");
+    }
+    return {};
+}
+
+QString CueListViewState::title(CueFilter filter)
+{
+    switch (filter) {
+    case CueFilter::all:
+        return localized("全部");
+    case CueFilter::marked:
+        return localized("只看标记");
+    case CueFilter::translated:
+        return localized("只看有译文");
+    case CueFilter::untranslated:
+        return localized("只看无译文");
+    case CueFilter::withIssues:
+        return localized("只看有问题");
+    }
+    return {};
+}
+
+void CueListViewState::setSelectedCueIDs(const QSet<QUuid> &ids)
+{
+    assign(selectedCueIDs_, ids, &CueListViewState::selectedCueIDsChanged);
+    syncSelectionCount();
+}
+
+void CueListViewState::syncSelectionCount()
+{
+    assign(selectionCount_, int(selectedCueIDs_.size()), &CueListViewState::selectionCountChanged);
+}
+
+void CueListViewState::setSelectionAnchorID(const std::optional<QUuid> &id)
+{
+    assign(selectionAnchorID_, id, &CueListViewState::selectionAnchorIDChanged);
+}
+
+void CueListViewState::setCueSortColumn(CueSortColumn column)
+{
+    assign(cueSortColumn_, column, &CueListViewState::cueSortColumnChanged);
+}
+
+void CueListViewState::setCueSortAscending(bool ascending)
+{
+    assign(cueSortAscending_, ascending, &CueListViewState::cueSortAscendingChanged);
+}
+
+void CueListViewState::setCueCharCountBasis(CueTextBasis basis)
+{
+    assign(cueCharCountBasis_, basis, &CueListViewState::cueCharCountBasisChanged);
+}
+
+void CueListViewState::setCueFilter(CueFilter filter)
+{
+    const CueFilter previous = cueFilter_;
+    assign(cueFilter_, filter, &CueListViewState::cueFilterChanged);
+    cueFilterDidChange(previous);
+}
+
+qsizetype CueListViewState::basisCharacterCount(const SubtitleCue &cue) const
+{
+    // What a viewer reads: the tags and override blocks players apply stay out.
+    if (cueCharCountBasis_ == CueTextBasis::original)
+        return TextUnits::shownCharacterCount(cue.text);
+    return cue.translatedText ? TextUnits::shownCharacterCount(*cue.translatedText) : 0;
+}
+
+double CueListViewState::charsPerSecond(const SubtitleCue &cue) const
+{
+    const double duration = cue.end - cue.start;
+    if (!(duration > 0))
+        return 0;
+    return double(basisCharacterCount(cue)) / duration;
+}
+
+std::optional<bool> CueListViewState::cuePassesFilter(const SubtitleCue &cue, CueFilter filter)
+{
+    switch (filter) {
+    case CueFilter::all:
+        return true;
+    case CueFilter::marked:
+        return cue.isMarked;
+    case CueFilter::translated:
+        // A translation of spaces only counts as present.
+        return cue.translatedText && !cue.translatedText->isEmpty();
+    case CueFilter::untranslated:
+        return !cue.translatedText || cue.translatedText->isEmpty();
+    case CueFilter::withIssues:
+        break;
+    }
+    return std::nullopt;
+}
+
+QList<qsizetype> CueListViewState::visibleCueIndices() const
+{
+    const QList<SubtitleCue> &cues = document_.cues();
+    const quint64 revision = document_.cuesRevision();
+    const bool fresh = visibleRowsMemo_ && visibleRowsMemo_->cuesRevision == revision
+        && visibleRowsMemo_->filter == cueFilter_ && visibleRowsMemo_->column == cueSortColumn_
+        && (cueSortColumn_ == CueSortColumn::time || visibleRowsMemo_->basis == cueCharCountBasis_);
+    if (!fresh) {
+        QList<qsizetype> visible;
+        if (cueFilter_ == CueFilter::all) {
+            visible.resize(cues.size());
+            std::iota(visible.begin(), visible.end(), 0);
+        } else if (cueFilter_ == CueFilter::withIssues) {
+            const QSet<QUuid> withIssues = document_.cueIDsWithIssues();
+            for (qsizetype i = 0; i < cues.size(); ++i) {
+                if (withIssues.contains(cues[i].id))
+                    visible.append(i);
+            }
+        } else {
+            for (qsizetype i = 0; i < cues.size(); ++i) {
+                if (*cuePassesFilter(cues[i], cueFilter_))
+                    visible.append(i);
+            }
+        }
+
+        if (cueSortColumn_ != CueSortColumn::time) {
+            // Keys are computed once per cue; the stable sort keeps document
+            // order among equal keys.
+            QList<double> keys(cues.size());
+            for (qsizetype index : visible) {
+                keys[index] = cueSortColumn_ == CueSortColumn::charCount
+                    ? double(basisCharacterCount(cues[index]))
+                    : charsPerSecond(cues[index]);
+            }
+            std::stable_sort(visible.begin(), visible.end(),
+                             [&](qsizetype a, qsizetype b) { return keys[a] < keys[b]; });
+        }
+        visibleRowsMemo_ = VisibleRowsMemo{revision, cueFilter_, cueSortColumn_, cueCharCountBasis_,
+                                           std::move(visible)};
+    }
+
+    QList<qsizetype> visible = visibleRowsMemo_->ascending;
+    // Descending is the ascending result reversed, equal keys included.
+    if (!cueSortAscending_)
+        std::reverse(visible.begin(), visible.end());
+    return visible;
+}
+
+QList<SubtitleCue> CueListViewState::visibleCues() const
+{
+    const QList<qsizetype> indices = visibleCueIndices();
+    const QList<SubtitleCue> &cues = document_.cues();
+    QList<SubtitleCue> visible;
+    visible.reserve(indices.size());
+    for (qsizetype index : indices)
+        visible.append(cues[index]);
+    return visible;
+}
+
+QSet<QUuid> CueListViewState::visibleCueIDs() const
+{
+    const QList<SubtitleCue> &cues = document_.cues();
+    QSet<QUuid> visible;
+    for (qsizetype index : visibleCueIndices())
+        visible.insert(cues[index].id);
+    return visible;
+}
+
+void CueListViewState::selectCue(const QUuid &id, bool shift, bool command)
+{
+    const qsizetype clicked = document_.indexOfCue(id);
+    if (clicked < 0)
+        return;
+
+    if (shift) {
+        const qsizetype anchor = selectionAnchorID_ ? document_.indexOfCue(*selectionAnchorID_) : -1;
+        if (anchor >= 0) {
+            // The range runs in document order, through rows the filter hides.
+            const QList<SubtitleCue> &cues = document_.cues();
+            QSet<QUuid> range = command ? selectedCueIDs_ : QSet<QUuid>();
+            for (qsizetype i = std::min(anchor, clicked); i <= std::max(anchor, clicked); ++i)
+                range.insert(cues[i].id);
+            setSelectedCueIDs(range);
+            return;
+        }
+        // A stale anchor: the click counts as a plain or Ctrl-click.
+    }
+
+    if (command) {
+        toggleCueSelection(id);
+        return;
+    }
+    setSelectedCueIDs({id});
+    setSelectionAnchorID(id);
+}
+
+void CueListViewState::toggleCueSelection(const QUuid &id)
+{
+    QSet<QUuid> selection = selectedCueIDs_;
+    if (!selection.remove(id))
+        selection.insert(id);
+    setSelectedCueIDs(selection);
+    setSelectionAnchorID(id);
+}
+
+void CueListViewState::selectAllVisibleCues()
+{
+    setSelectedCueIDs(visibleCueIDs());
+}
+
+void CueListViewState::clearSelection()
+{
+    setSelectedCueIDs({});
+    setSelectionAnchorID(std::nullopt);
+}
+
+std::optional<QUuid> CueListViewState::moveSelection(bool down)
+{
+    const QList<qsizetype> visible = visibleCueIndices();
+    if (visible.isEmpty())
+        return std::nullopt;
+
+    qsizetype target = down ? 0 : visible.size() - 1;
+    if (selectedCueIDs_.size() == 1) {
+        const qsizetype selected = document_.indexOfCue(*selectedCueIDs_.cbegin());
+        const qsizetype here = selected < 0 ? -1 : visible.indexOf(selected);
+        if (here >= 0)
+            target = std::clamp<qsizetype>(down ? here + 1 : here - 1, 0, visible.size() - 1);
+    }
+    const QUuid id = document_.cues()[visible[target]].id;
+    selectCue(id, false, false);
+    return id;
+}
+
+void CueListViewState::cueFilterDidChange(CueFilter previous)
+{
+    if (previous == cueFilter_)
+        return;
+    const QSet<QUuid> visible = visibleCueIDs();
+    setSelectedCueIDs(selectedCueIDs_ & visible);
+    // An anchor on a row that still shows stays, selected or not.
+    if (selectionAnchorID_ && !visible.contains(*selectionAnchorID_))
+        setSelectionAnchorID(std::nullopt);
+}
+
+CueToolOpening CueListViewState::toolOpening() const
+{
+    qsizetype selectedRows = 0;
+    for (const QUuid &id : selectedCueIDs_) {
+        if (document_.indexOfCue(id) >= 0 && ++selectedRows > 1)
+            return CueToolOpening::selectedRows;
+    }
+    return selectedRows == 1 ? CueToolOpening::currentCue : CueToolOpening::allCues;
+}
+
+std::optional<QSet<QUuid>> CueListViewState::toolOpeningRows() const
+{
+    if (toolOpening() != CueToolOpening::selectedRows)
+        return std::nullopt;
+    QSet<QUuid> rows;
+    for (const QUuid &id : selectedCueIDs_) {
+        if (document_.indexOfCue(id) >= 0)
+            rows.insert(id);
+    }
+    return rows;
+}
+
+std::any CueListViewState::saveForUndo() const
+{
+    return selectedCueIDs_;
+}
+
+void CueListViewState::restoreFromUndo(const std::any &saved)
+{
+    // The anchor is no part of a step: it stays where the user left it.
+    setSelectedCueIDs(std::any_cast<QSet<QUuid>>(saved));
+}
+
+void CueListViewState::materialReplaced(bool)
+{
+    setSelectedCueIDs({});
+}
+
+void CueListViewState::cuesRemoved(const QSet<QUuid> &ids)
+{
+    setSelectedCueIDs(selectedCueIDs_ - ids);
+}
+
+void CueListViewState::cuesPasted(const QSet<QUuid> &ids)
+{
+    setSelectedCueIDs(ids);
+}
+
+void CueListViewState::cuesRemade()
+{
+    setSelectedCueIDs({});
+}
+
+void CueListViewState::cuesJoinedOrCut()
+{
+    clearSelection();
+}
