@@ -56,7 +56,7 @@ QList<qsizetype> SubtitleState::visibleCueIndices() const
             visible.resize(cues_.size());
             std::iota(visible.begin(), visible.end(), 0);
         } else if (cueFilter_ == CueFilter::withIssues) {
-            const IssueMap issues = scanCueIssues();
+            const CueIssueMap issues = scanCueIssues();
             for (qsizetype i = 0; i < cues_.size(); ++i) {
                 if (issues.contains(cues_[i].id))
                     visible.append(i);

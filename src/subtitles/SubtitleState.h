@@ -1,6 +1,7 @@
 #pragma once
 
 #include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/CueIssue.h"
 #include "subtitles/CueTimeEntry.h"
 #include "services/LocalizedMessage.h"
 #include "subtitles/ChineseScriptConversion.h"
@@ -9,8 +10,12 @@
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/DisplayedCues.h"
+#include "subtitles/FindReplaceMatch.h"
+#include "subtitles/FindReplaceScope.h"
+#include "subtitles/OverlapFix.h"
 #include "subtitles/SubtitleOutputMode.h"
 #include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/TimeShiftTarget.h"
 #include "subtitles/TimedText.h"
 #include "subtitles/TranslatableCues.h"
 
@@ -64,82 +69,11 @@ public:
     // Which text character counts and characters per second are measured on.
     enum class CueTextBasis { original, translated };
 
-    // A timing or length problem of one cue.
-    enum class CueIssue { overlap, tooShort, tooFast, tooLong, invalid };
-    static constexpr std::array<CueIssue, 5> allCueIssues{
-        CueIssue::overlap, CueIssue::tooShort, CueIssue::tooFast, CueIssue::tooLong,
-        CueIssue::invalid};
-    static QString rawValue(CueIssue issue);
-    static QString title(CueIssue issue);
-    static QString detail(CueIssue issue);
-    friend size_t qHash(CueIssue issue, size_t seed = 0) noexcept
-    {
-        return ::qHash(static_cast<int>(issue), seed);
-    }
-    // Only cues with at least one issue are keys.
-    using IssueMap = QHash<QUuid, QSet<CueIssue>>;
-
-    // Which cues a time shift moves.
-    enum class TimeShiftTarget { selected, currentAndAfter, all, betweenMarks };
-    static constexpr std::array<TimeShiftTarget, 4> allTimeShiftTargets{
-        TimeShiftTarget::selected, TimeShiftTarget::currentAndAfter, TimeShiftTarget::all,
-        TimeShiftTarget::betweenMarks};
-    static QString rawValue(TimeShiftTarget target);
-    // The label under which the time-shift sheet offers the target.
-    static QString actionName(TimeShiftTarget target);
-
-    enum class SubtitleFrameRatePreset { fps23976, fps24, fps25, fps2997, fps30, custom };
-    static constexpr std::array<SubtitleFrameRatePreset, 6> allFrameRatePresets{
-        SubtitleFrameRatePreset::fps23976, SubtitleFrameRatePreset::fps24,
-        SubtitleFrameRatePreset::fps25,    SubtitleFrameRatePreset::fps2997,
-        SubtitleFrameRatePreset::fps30,    SubtitleFrameRatePreset::custom};
-    static QString rawValue(SubtitleFrameRatePreset preset);
-    // Nothing for `custom`, whose rate the user types.
-    static std::optional<double> frameRate(SubtitleFrameRatePreset preset);
-    // A typed rate: full-width stops ("。", "．") read as ".", spaces trimmed.
-    static std::optional<double> parseCustomFrameRate(const QString &typed);
-
-    struct OverlapFix {
-        int adjusted = 0;
-        // Overlapping cues the gap would leave no time for.
-        int unadjusted = 0;
-        friend bool operator==(const OverlapFix &, const OverlapFix &) = default;
-    };
-
-    // Which texts find and replace look at.
-    enum class FindReplaceScope { original, translated, both };
-    static constexpr std::array<FindReplaceScope, 3> allFindReplaceScopes{
-        FindReplaceScope::original, FindReplaceScope::translated, FindReplaceScope::both};
-    static QString rawValue(FindReplaceScope scope);
-    static QString title(FindReplaceScope scope);
-
-    // What a list of matches stands for: the matched fields (one per field
-    // of a cue, however often it holds the query), the occurrences of the
-    // query in them, and the cues they belong to.
-    struct FindReplaceTally {
-        int fields = 0;
-        int occurrences = 0;
-        int cues = 0;
-        friend bool operator==(const FindReplaceTally &, const FindReplaceTally &) = default;
-    };
-
     // What a cue tool opens on, read from the selection as it opens.
     enum class ToolOpening {
         allCues,      // nothing selected
         currentCue,   // one row: the current cue, where a "current and following" range starts
         selectedRows, // several rows: those rows
-    };
-
-    // One searched field of one cue that holds the query at least once.
-    struct FindReplaceMatch {
-        QUuid cueID;
-        // In the translation rather than the original text.
-        bool inTranslated = false;
-        friend bool operator==(const FindReplaceMatch &, const FindReplaceMatch &) = default;
-        friend size_t qHash(const FindReplaceMatch &match, size_t seed = 0) noexcept
-        {
-            return qHashMulti(seed, match.cueID, match.inTranslated);
-        }
     };
 
     // What an undoable edit can take back: the cue list, the selection and
@@ -355,8 +289,7 @@ public:
 
     // --- Timing checks -----------------------------------------------------
 
-    IssueMap scanCueIssues() const;
-    static QHash<CueIssue, int> countIssues(const IssueMap &issues);
+    CueIssueMap scanCueIssues() const;
     // Positions of the covered cues, ascending.
     QList<qsizetype> cueIndices(TimeShiftTarget target) const;
     // The range the time-shift sheet opens on: every cue with nothing
@@ -376,8 +309,6 @@ public:
     // covered start goes below 0. Undoable.
     int shiftTimes(TimeShiftTarget target, double offset);
     int shiftTimesToStartAt(TimeShiftTarget target, double start);
-    // source ÷ target, for rates from 1 to 240; nothing otherwise.
-    static std::optional<double> frameRateConversionFactor(double source, double target);
     // Scales every time; returns the number of cues converted. Undoable.
     int convertFrameRate(double factor);
     // Ends each cue at least `gap` before the next one starts. Undoable

@@ -18,7 +18,7 @@
 using docfixtures::cue;
 using docfixtures::texts;
 using Opening = SubtitleState::ToolOpening;
-using Target = SubtitleState::TimeShiftTarget;
+using Target = TimeShiftTarget;
 
 namespace {
 

@@ -559,12 +559,12 @@ TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
          Loss::material},
         {"a time shifted", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+             doc.shiftTimes(TimeShiftTarget::all, 1.0);
          },
          Loss::edits},
         {"a shift undone", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 1.0);
+             doc.shiftTimes(TimeShiftTarget::all, 1.0);
              doc.undoManager()->undo();
          },
          Loss::material},

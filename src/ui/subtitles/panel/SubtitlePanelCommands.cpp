@@ -196,7 +196,7 @@ void SubtitlePanelView::runTimelineFix(double gap, const QString &actionName)
 {
     if (!document_)
         return;
-    const SubtitleState::OverlapFix result = document_->fixOverlaps(gap, actionName);
+    const OverlapFix result = document_->fixOverlaps(gap, actionName);
     state_->setTimelineFixMessage(SubtitleTimelineFix::report(result.adjusted, result.unadjusted));
 }
 

@@ -181,7 +181,7 @@ void SubtitlePanelView::seekToSelectedCue()
         seekPlayer(document_->cues()[index].start);
 }
 
-void SubtitlePanelView::revealCue(const SubtitleState::FindReplaceMatch &match)
+void SubtitlePanelView::revealCue(const FindReplaceMatch &match)
 {
     if (!document_)
         return;

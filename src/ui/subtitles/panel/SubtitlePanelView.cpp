@@ -453,7 +453,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(findReplaceKey, state.showFindReplaceSheet(), [&] {
         return static_cast<QDialog *>(SubtitleFindReplaceSheet::present(
-            document, this, [this](const SubtitleState::FindReplaceMatch &match) { revealCue(match); }));
+            document, this, [this](const FindReplaceMatch &match) { revealCue(match); }));
     }, [guard] { if (guard) guard->setShowFindReplaceSheet(false); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleFrameRatePreset.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>
@@ -24,7 +25,7 @@ class QWidget;
 class SubtitleFPSConvertSheet : public DismissibleSheet {
     Q_OBJECT
 public:
-    using Preset = SubtitleState::SubtitleFrameRatePreset;
+    using Preset = SubtitleFrameRatePreset;
 
     // Without `dismiss` the sheet closes itself.
     explicit SubtitleFPSConvertSheet(SubtitleState &state, std::function<void()> dismiss = {},

@@ -28,8 +28,8 @@ class SegmentedControl;
 class SubtitleFindReplaceSheet : public DismissibleSheet {
     Q_OBJECT
 public:
-    using Match = SubtitleState::FindReplaceMatch;
-    using Scope = SubtitleState::FindReplaceScope;
+    using Match = FindReplaceMatch;
+    using Scope = FindReplaceScope;
 
     // Without `dismiss` the sheet closes itself.
     SubtitleFindReplaceSheet(SubtitleState &state, std::function<void(const Match &)> onReveal,

@@ -30,6 +30,6 @@ private:
     void showOnlyIssues();
 
     QPointer<SubtitleState> state_;
-    SubtitleState::IssueMap issues_;
-    QHash<SubtitleState::CueIssue, int> counts_;
+    CueIssueMap issues_;
+    QHash<CueIssue, int> counts_;
 };

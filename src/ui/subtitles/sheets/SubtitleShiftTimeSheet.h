@@ -27,7 +27,7 @@ class SubtitleShiftTimeSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     enum class Mode { newStart, offset };
-    using Target = SubtitleState::TimeShiftTarget;
+    using Target = TimeShiftTarget;
 
     // Without `dismiss` the sheet closes itself.
     explicit SubtitleShiftTimeSheet(SubtitleState &state, std::function<void()> dismiss = {},

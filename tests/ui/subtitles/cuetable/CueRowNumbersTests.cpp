@@ -17,7 +17,7 @@ namespace {
 
 using Filter = SubtitleState::CueFilter;
 using Column = SubtitleState::CueSortColumn;
-using Target = SubtitleState::TimeShiftTarget;
+using Target = TimeShiftTarget;
 
 // Thirty cues a second long, two seconds apart; every fourth is marked, the
 // tenth runs into the eleventh, the twenty-first is empty, and texts grow

@@ -337,7 +337,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
         BarFixture fixture;
         fixture.make();
         fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-        ASSERT_EQ(fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 2.0), 3);
+        ASSERT_EQ(fixture.doc.shiftTimes(TimeShiftTarget::all, 2.0), 3);
         fixture.prompts->confirmAnswers = {false};
         test.replace(fixture);
         ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
@@ -355,7 +355,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
     BarFixture fixture;
     fixture.make();
     fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-    fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, 2.0);
+    fixture.doc.shiftTimes(TimeShiftTarget::all, 2.0);
     fixture.doc.undoManager()->undo();
     fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();
