@@ -33,7 +33,7 @@ void BatchViews::install(ShellViews &views) const
     };
     views.batchQueue = [desktop = desktop, manager = manager](AppState &) -> QWidget * {
         if (BatchSubtitleManager *list = manager ? manager() : nullptr)
-            return new BatchQueueWindowView(*list, list->run(), desktop);
+            return new BatchQueueWindowView(*list, list->runRecord(), list->run(), desktop);
         return new QWidget;
     };
 }

@@ -111,7 +111,7 @@ BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
             co_return;
         co_await burnItem(item, mode, optimizeForStreaming);
     }
-    setActiveProgress(std::nullopt);
+    record_.setActiveProgress(std::nullopt);
 }
 
 BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
@@ -246,7 +246,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
         case MediaCompatibility::DecoderAccess::remux: {
             if (stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
                 co_return;
-            setActiveProgress(ActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
+            record_.setActiveProgress(ActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
             const QFuture<QUrl> proxied = co_await BatchAwaiting::finished(
                 proxies().proxyForExport(sourceURL, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
             try {
@@ -266,7 +266,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
             [alive, relativePath, duration, seconds, this] {
                 if (alive.expired())
                     return;
-                setActiveProgress(
+                record_.setActiveProgress(
                     ActiveProgress{relativePath, localizedMessage("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
             },
             Qt::QueuedConnection);

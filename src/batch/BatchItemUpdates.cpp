@@ -1,4 +1,4 @@
-#include "batch/BatchRunControl.h"
+#include "batch/run/BatchRunRecord.h"
 #include "batch/BatchSubtitleManager.h"
 
 #include "services/Localization.h"
@@ -48,7 +48,7 @@ void BatchSubtitleManager::moveCountsAlong(const QString &relativePath, const Ba
     // The item changed is the first with its path: the one the counts read.
     if (stageTally_)
         stageTally_->move(from.kind, to.kind, selectedIDs_.contains(relativePath));
-    run_->moveProgressAlong(relativePath, from, to);
+    runRecord_->moveProgressAlong(relativePath, from, to);
 }
 
 void BatchSubtitleManager::logStageChange(const QString &relativePath, const BatchSubtitleStage &from,

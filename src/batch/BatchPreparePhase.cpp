@@ -101,7 +101,7 @@ BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
         if (stoppedInQuotaWait)
             co_return;
     }
-    setActiveProgress(std::nullopt);
+    record_.setActiveProgress(std::nullopt);
 }
 
 BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
@@ -145,7 +145,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             pinnedForReading(relativePath, video.absolutePath(), BatchRunFolders::Role::source);
         if (!videoFolder)
             co_return;
-        setActiveProgress(ActiveProgress{relativePath, localizedMessage("正在提取内嵌字幕…"), std::nullopt});
+        record_.setActiveProgress(ActiveProgress{relativePath, localizedMessage("正在提取内嵌字幕…"), std::nullopt});
         const QFuture<EmbeddedSubtitleExtraction> extraction = co_await BatchAwaiting::finished(
             services_.extractSubtitle(videoFolder->fileURL(video.fileName()), stream));
         EmbeddedSubtitleExtraction outcome;
@@ -231,7 +231,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                 TranslationLanguage::shownNameMessage(language ? language->displayName : style.targetLanguageName);
             list_.updateItem(relativePath,
                              [&](BatchSubtitleItem &changed) { changed.setLanguageSkip(note, languageName); });
-            ++runTally_.skippedByLanguage;
+            ++record_.tally().skippedByLanguage;
             exportMode = BilingualDisplayMode::originalOnly;
             skippedByLanguage = true;
         } else {
@@ -241,13 +241,13 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             int characters = 0;
             for (const SubtitleCue &cue : document->cues())
                 characters += int(TextUnits::characterCount(cue.text));
-            setRunTranslatedCharacters(runTranslatedCharacters_ + characters);
+            record_.setRunTranslatedCharacters(record_.runTranslatedCharacters() + characters);
 
             SubtitleState *translating = document.get();
             QTimer watcher;
             QObject::connect(&watcher, &QTimer::timeout, this, [this, translating, relativePath] {
                 if (const auto label = translationProgressLabel(*translating))
-                    setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
+                    record_.setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
             });
             for (int pauses = 0;; ++pauses) {
                 watcher.start(300);
@@ -272,13 +272,13 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                     *stoppedInQuotaWait = true;
                     co_return;
                 }
-                setQuotaNote(std::nullopt);
+                record_.setQuotaNote(std::nullopt);
                 document->translationRun().setTranslationErrorMessage(std::nullopt);
                 document->translationRun().setLastTranslationError(std::nullopt);
             }
 
             if (const auto direction = document->translationRun().usedScriptConversion()) {
-                setRunTranslatedCharacters(runTranslatedCharacters_ - characters);
+                record_.setRunTranslatedCharacters(record_.runTranslatedCharacters() - characters);
                 const bool fallback = style.chineseScriptMode == ChineseScriptConversion::Mode::idiomatic
                     && (style.translationProviderID == TranslationProviderID::deepL
                         || style.translationProviderID == TranslationProviderID::aliyun
@@ -402,7 +402,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                           localizedMessage("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。"))};
     }
     // A run that burns nothing has made everything it set out to make.
-    const bool finished = !runTally_.burns;
+    const bool finished = !record_.tally().burns;
     list_.updateItem(relativePath, [&exportNote, finished](BatchSubtitleItem &changed) {
         changed.markTranslated(exportNote);
         if (finished)

@@ -48,7 +48,7 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
         list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
         co_await recognizeItem(item, *destination, std::move(*videoFolder));
     }
-    setActiveProgress(std::nullopt);
+    record_.setActiveProgress(std::nullopt);
 }
 
 BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
@@ -74,7 +74,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     QTimer watcher;
     const auto look = [this, watched, relativePath] {
         if (const auto label = watched->progressLabel())
-            setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
+            record_.setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
     };
     QObject::connect(&watcher, &QTimer::timeout, this, look);
     watcher.start(300);
@@ -168,7 +168,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
         co_return;
     }
     countWritten(path, false);
-    ++runTally_.subtitled;
+    ++record_.tally().subtitled;
     QMap<QString, QUrl> urls = list_.originalSRTURLs();
     urls.insert(relativePath, destination.url);
     list_.setOriginalSRTURLs(urls);
@@ -185,7 +185,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
 
 void BatchRunControl::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded)
 {
-    ++runTally_.subtitled;
+    ++record_.tally().subtitled;
     QMap<QString, QUrl> urls = list_.originalSRTURLs();
     urls.insert(relativePath, subtitle);
     list_.setOriginalSRTURLs(urls);

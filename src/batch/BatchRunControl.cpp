@@ -132,12 +132,13 @@ std::optional<QString> lastComponent(const QUrl &folder)
 } // namespace
 
 BatchRunControl::BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
-                                 const BatchReadiness &readiness, QObject *parent)
+                                 const BatchReadiness &readiness, BatchRunRecord &record, QObject *parent)
     : QObject(parent),
       list_(list),
       outputs_(outputs),
       stages_(stages),
       readiness_(readiness),
+      record_(record),
       services_(std::move(services))
 {
     completeServices(readiness);
@@ -154,50 +155,6 @@ BatchRunControl::~BatchRunControl()
 void BatchRunControl::log(KlemvoLogger::Level level, const QString &message) const
 {
     services_.log(level, message);
-}
-
-void BatchRunControl::setActiveProgress(const std::optional<ActiveProgress> &value)
-{
-    assignObserved(*this, activeProgress_, value, &BatchRunControl::activeProgressChanged);
-}
-
-void BatchRunControl::setRunPlan(const std::optional<BatchRunPlan> &value)
-{
-    if (runPlan_ == value)
-        return;
-    runPlan_ = value;
-    runProgress_.reset();
-    Q_EMIT runPlanChanged();
-}
-
-void BatchRunControl::setRunTranslatedCharacters(int value)
-{
-    assignObserved(*this, runTranslatedCharacters_, value, &BatchRunControl::runTranslatedCharactersChanged);
-}
-
-void BatchRunControl::setLastRunSummary(const std::optional<BatchRunSummary> &value)
-{
-    assignObserved(*this, lastRunSummary_, value, &BatchRunControl::lastRunSummaryChanged);
-}
-
-void BatchRunControl::setIsPreventingSleep(bool value)
-{
-    assignObserved(*this, isPreventingSleep_, value, &BatchRunControl::isPreventingSleepChanged);
-}
-
-void BatchRunControl::setIsRunning(bool value)
-{
-    assignObserved(*this, isRunning_, value, &BatchRunControl::isRunningChanged);
-}
-
-void BatchRunControl::setQuotaNote(const std::optional<BatchContainerNote> &value)
-{
-    assignObserved(*this, quotaNote_, value, &BatchRunControl::quotaNoteChanged);
-}
-
-void BatchRunControl::setLastRunIncludedBurn(bool value)
-{
-    assignObserved(*this, lastRunIncludedBurn_, value, &BatchRunControl::lastRunIncludedBurnChanged);
 }
 
 void BatchRunControl::completeServices(const BatchReadiness &readiness)
@@ -274,7 +231,7 @@ BatchRunControl::RunStop BatchRunControl::recognizeSubtitles()
 BatchRunControl::RunStop BatchRunControl::generateSubtitles()
 {
     outputs_.ensureOutputFolder();
-    setLastRunIncludedBurn(false);
+    record_.setLastRunIncludedBurn(false);
     const BatchRunPlan plan = makeRunPlan(list_.selectedIDs(), {BatchRunPhase::recognize, BatchRunPhase::prepare});
     return startRun(localized("批量字幕：生成字幕"), plan,
                     {RunStep{BatchRunPhase::recognize, std::nullopt, false, false},
@@ -284,7 +241,7 @@ BatchRunControl::RunStop BatchRunControl::generateSubtitles()
 BatchRunControl::RunStop BatchRunControl::generateAndBurn()
 {
     outputs_.ensureOutputFolder();
-    setLastRunIncludedBurn(true);
+    record_.setLastRunIncludedBurn(true);
     const BatchRunPlan plan =
         makeRunPlan(list_.selectedIDs(), {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn});
     return startRun(localized("批量字幕：生成字幕并压制视频"), plan,
@@ -308,7 +265,7 @@ BatchRunControl::RunStop BatchRunControl::retryFailed(const QSet<QString> &ids)
     QList<BatchRunPhase> phases{BatchRunPhase::recognize, BatchRunPhase::prepare};
     QList<RunStep> steps{RunStep{BatchRunPhase::recognize, ids, false, false},
                          RunStep{BatchRunPhase::prepare, ids, false, false}};
-    if (lastRunIncludedBurn_) {
+    if (record_.lastRunIncludedBurn()) {
         phases << BatchRunPhase::burn;
         steps << RunStep{BatchRunPhase::burn, ids, false, false};
     }
@@ -326,7 +283,7 @@ BatchRunControl::RunStop BatchRunControl::retryAllFailed()
 BatchRunControl::RunStop BatchRunControl::reburnSelected()
 {
     outputs_.ensureOutputFolder();
-    setLastRunIncludedBurn(true);
+    record_.setLastRunIncludedBurn(true);
     QSet<QString> ids;
     for (const BatchSubtitleItem &selected : list_.selectedItems()) {
         if (selected.stage.kind == BatchSubtitleStage::Kind::done)
@@ -357,7 +314,7 @@ BatchRunControl::RunStop BatchRunControl::forceReprocessSelected()
         return nullptr;
     outputs_.ensureOutputFolder();
     if (!done.isEmpty())
-        setLastRunIncludedBurn(true);
+        record_.setLastRunIncludedBurn(true);
     resetStagesForReprocess(all);
     const BatchRunPlan plan =
         makeRunPlan(all, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn}, done);
@@ -379,9 +336,9 @@ void BatchRunControl::resetStagesForReprocess(const QSet<QString> &ids)
 void BatchRunControl::togglePause()
 {
     if (pauseGate_.isPaused) {
-        setQuotaNote(std::nullopt);
+        record_.setQuotaNote(std::nullopt);
         setPaused(false);
-    } else if (isRunning_ && !isStopping()) {
+    } else if (record_.isRunning() && !isStopping()) {
         setPaused(true);
     }
 }
@@ -420,17 +377,17 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
             + QStringLiteral("\n设置：") + describe(list_.style()) + QStringLiteral("\n输出目录：")
             + (outputs_.outputFolderURL().isEmpty() ? QStringLiteral("未定")
                                                     : outputs_.outputFolderURL().toLocalFile()));
-    setIsPreventingSleep(true);
-    setIsRunning(true);
+    record_.setIsPreventingSleep(true);
+    record_.setIsRunning(true);
     activeRun_ = stop;
-    setRunPlan(plan);
+    record_.setRunPlan(plan);
     const int baselineDone = list_.doneCount();
     const int baselineFailed = list_.failedCount();
     QElapsedTimer clock;
     clock.start();
-    setRunTranslatedCharacters(0);
-    setLastRunSummary(std::nullopt);
-    runTally_ = RunTally{};
+    record_.setRunTranslatedCharacters(0);
+    record_.setLastRunSummary(std::nullopt);
+    record_.tally() = BatchRunRecord::Tally{};
     // The folders the run reads from and writes to, as they are now: the
     // videos' own folders, those of the subtitles it reads and the output
     // folders. It reads and writes only in these very directories.
@@ -441,7 +398,7 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     }
     for (const QUrl &subtitle : std::as_const(list_.originalSRTURLs()))
         runFolders_.note(QFileInfo(subtitle.toLocalFile()).absolutePath());
-    runTally_.burns = list_.includesBurn() && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
+    record_.tally().burns = list_.includesBurn() && std::any_of(steps.cbegin(), steps.cend(), [](const RunStep &step) {
                           return step.phase == BatchRunPhase::burn;
                       });
     const bool endsWithRecognition = !steps.isEmpty() && steps.last().phase == BatchRunPhase::recognize;
@@ -472,7 +429,7 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     BatchRunSummary summary = makeRunSummary(baselineDone, baselineFailed, endsWithRecognition, stop->isCancelled());
     co_await notifyRunFinished(summary);
     summary.elapsedSeconds = double(clock.nsecsElapsed()) / 1e9;
-    setLastRunSummary(summary);
+    record_.setLastRunSummary(summary);
     log(KlemvoLogger::Level::note,
         QStringLiteral("跑批「") + reason + QStringLiteral("」结束：") + describe(summary));
     endRun();
@@ -486,19 +443,19 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
     BatchRunSummary summary;
     // A run that only recognises finishes a video by giving it its
     // subtitle; the others by bringing it to done.
-    summary.finished = endsWithRecognition ? runTally_.subtitled : std::max(0, list_.doneCount() - baselineDone);
+    summary.finished = endsWithRecognition ? record_.tally().subtitled : std::max(0, list_.doneCount() - baselineDone);
     summary.failed = std::max(0, list_.failedCount() - baselineFailed);
-    summary.skippedByLanguage = runTally_.skippedByLanguage;
-    summary.translatedCharacters = runTranslatedCharacters_;
+    summary.skippedByLanguage = record_.tally().skippedByLanguage;
+    summary.translatedCharacters = record_.runTranslatedCharacters();
     summary.wasStopped = wasStopped;
     summary.outputFolderName = lastComponent(outputs_.outputFolderURL());
-    summary.subtitleFilesWritten = runTally_.subtitleFiles;
-    summary.videosWritten = runTally_.videos;
+    summary.subtitleFilesWritten = record_.tally().subtitleFiles;
+    summary.videosWritten = record_.tally().videos;
     const QString outputFolder =
         outputs_.outputFolderURL().isEmpty() ? QString() : QDir::cleanPath(outputs_.outputFolderURL().toLocalFile());
     bool inOutputFolder = false;
     bool besideSources = false;
-    for (const QString &folder : runTally_.folders) {
+    for (const QString &folder : record_.tally().folders) {
         if (!outputFolder.isEmpty()
             && (folder == outputFolder || folder.startsWith(outputFolder + QLatin1Char('/'))))
             inOutputFolder = true;
@@ -511,7 +468,7 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
         summary.outputPlaces << batchOptionTitleMessage(BatchOutputLocation::sourceFolder);
     // As the items say now: an item read twice in a run counts once.
     for (const BatchSubtitleItem &item : list_.items()) {
-        if (!runTally_.unreadItems.contains(item.relativePath))
+        if (!record_.tally().unreadItems.contains(item.relativePath))
             continue;
         const qsizetype blocks = (item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0)
                                  + (item.unreadBurnedBlocks ? item.unreadBurnedBlocks->count : 0);
@@ -532,7 +489,7 @@ void BatchRunControl::noteUnreadBlocks(const QString &relativePath, const Locali
         (burned ? changed.unreadBurnedBlocks : changed.unreadOriginalBlocks) = unread;
     });
     if (count > 0) {
-        runTally_.unreadItems.insert(relativePath);
+        record_.tally().unreadItems.insert(relativePath);
         log(KlemvoLogger::Level::warn,
             relativePath + QStringLiteral("：字幕「") + source.text() + QStringLiteral("」里有 ")
                 + QString::number(count) + QStringLiteral(" 段读不成字幕，已略过"));
@@ -580,10 +537,10 @@ std::optional<BatchPinnedFolder> BatchRunControl::pinnedForReading(const QString
 void BatchRunControl::countWritten(const QString &path, bool isVideo)
 {
     if (isVideo)
-        ++runTally_.videos;
+        ++record_.tally().videos;
     else
-        ++runTally_.subtitleFiles;
-    runTally_.folders.insert(QFileInfo(path).absolutePath());
+        ++record_.tally().subtitleFiles;
+    record_.tally().folders.insert(QFileInfo(path).absolutePath());
 }
 
 void BatchRunControl::endRun()
@@ -591,12 +548,12 @@ void BatchRunControl::endRun()
     // A stop ends the phases before they clear the item in hand; once the
     // run is over nothing is being worked on, so no row or queue line may
     // go on showing its progress.
-    setActiveProgress(std::nullopt);
+    record_.setActiveProgress(std::nullopt);
     sleepHold_.reset();
-    setIsPreventingSleep(false);
-    setIsRunning(false);
-    setRunPlan(std::nullopt);
-    setQuotaNote(std::nullopt);
+    record_.setIsPreventingSleep(false);
+    record_.setIsRunning(false);
+    record_.setRunPlan(std::nullopt);
+    record_.setQuotaNote(std::nullopt);
     setPaused(false);
     const bool wasStopping = isStopping();
     activeRun_.reset();
@@ -631,7 +588,7 @@ BatchTask BatchRunControl::waitAtGate(RunStop stop)
         // paused nothing is in hand, so no row, header or queue line may
         // go on showing the last one's progress (a late tick of it
         // included).
-        setActiveProgress(std::nullopt);
+        record_.setActiveProgress(std::nullopt);
         co_await BatchAwaiting::delay(200);
     }
 }

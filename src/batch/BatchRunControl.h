@@ -9,6 +9,7 @@
 #include "batch/BatchRunTask.h"
 #include "batch/BatchRunValues.h"
 #include "batch/BatchSubtitleTypes.h"
+#include "batch/run/BatchRunRecord.h"
 #include "media/MediaMetadata.h"
 #include "media/SubtitleTrackInfo.h"
 #include "services/KlemvoLogger.h"
@@ -38,14 +39,14 @@ class SettingsStore;
 class SubtitleState;
 
 // The runs of the batch list: their entry points and bodies (recognise,
-// prepare and burn), the plan and progress of the run under way, the pause
-// gate and the stop, the quota note, the sleep hold, the tally and the
-// output folders of the run, and the summary of the last one. Owns the
-// services runs use and the tasks under way; reads and updates the list
-// through the access it is given.
+// prepare and burn), the plan of a run, the pause gate and the stop, the
+// sleep hold and the folders of the run under way. Owns the services runs
+// use and the tasks under way; reads and updates the list through the
+// access it is given, and writes what views read of the runs (progress,
+// tally, summary, quota note) into the record it is handed.
 //
-// Main thread only; every observed field compares before it sets and
-// announces a real change through its own signal.
+// Main thread only; the pause and the stop announce a real change through
+// their own signals.
 class BatchRunControl final : public QObject {
     Q_OBJECT
 public:
@@ -115,26 +116,10 @@ public:
     using ActiveProgress = BatchActiveProgress;
 
     BatchRunControl(Services services, ListAccess &list, BatchOutputs &outputs, BatchDiskStages &stages,
-                    const BatchReadiness &readiness, QObject *parent = nullptr);
+                    const BatchReadiness &readiness, BatchRunRecord &record, QObject *parent = nullptr);
     ~BatchRunControl() override;
 
-    // --- observed state -------------------------------------------------
-    const std::optional<ActiveProgress> &activeProgress() const { return activeProgress_; }
-    void setActiveProgress(const std::optional<ActiveProgress> &value);
-    const std::optional<BatchRunPlan> &runPlan() const { return runPlan_; }
-    void setRunPlan(const std::optional<BatchRunPlan> &value);
-    int runTranslatedCharacters() const { return runTranslatedCharacters_; }
-    void setRunTranslatedCharacters(int value);
-    const std::optional<BatchRunSummary> &lastRunSummary() const { return lastRunSummary_; }
-    void setLastRunSummary(const std::optional<BatchRunSummary> &value);
-    bool isPreventingSleep() const { return isPreventingSleep_; }
-    void setIsPreventingSleep(bool value);
-    bool isRunning() const { return isRunning_; }
-    void setIsRunning(bool value);
-    const std::optional<BatchContainerNote> &quotaNote() const { return quotaNote_; }
-    void setQuotaNote(const std::optional<BatchContainerNote> &value);
-    bool lastRunIncludedBurn() const { return lastRunIncludedBurn_; }
-    void setLastRunIncludedBurn(bool value);
+    // --- pause and stop -----------------------------------------------------
     // Fixed for the run control's life; changes through it announce
     // themselves with pauseChanged().
     RunPauseGate &pauseGate() { return pauseGate_; }
@@ -144,27 +129,19 @@ public:
     bool isStopping() const { return activeRun_ && activeRun_->isCancelled(); }
 
     // --- translation quota ------------------------------------------------
-    // Shows why the run paused on a provider quota and closes the gate; the
-    // note's detail is Markdown, so both filled-in texts are escaped.
+    // Shows why the run paused on a provider quota (the record's note) and
+    // closes the gate.
     void pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason);
     // Backslash-escapes every Markdown punctuation character, so outside
     // text cannot add links or markup to a formatted note.
     static QString escapedMarkdown(const QString &text);
 
-    // --- run plan and progress ---------------------------------------------
+    // --- run plan ------------------------------------------------------------
     // For each asked phase, in the given order, the ids of list items that
     // phase takes now; a phase without members is left out. Settles the
     // output names first, so no two items of the run write the same file.
     BatchRunPlan makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
                              const std::optional<QSet<QString>> &burnIDs = std::nullopt);
-    // Per-phase counts of the plan from the items' current stages; nothing
-    // without a plan. A member that left the list counts as done.
-    std::optional<BatchRunProgress> runProgress() const;
-    // The list told of its changes: the whole list was replaced, or one
-    // item's stage moved (the first item with its path), which moves the
-    // progress along without counting again.
-    void forgetProgress() { runProgress_.reset(); }
-    void moveProgressAlong(const QString &relativePath, const BatchSubtitleStage &from, const BatchSubtitleStage &to);
 
     // --- folders ---------------------------------------------------------------
     // Before an item's files are read or written in `folder`: when the
@@ -210,14 +187,6 @@ public:
     burnBitrates(BatchVideoQuality quality, qint64 pixelHeight);
 
 Q_SIGNALS:
-    void activeProgressChanged();
-    void runPlanChanged();
-    void runTranslatedCharactersChanged();
-    void lastRunSummaryChanged();
-    void isPreventingSleepChanged();
-    void isRunningChanged();
-    void quotaNoteChanged();
-    void lastRunIncludedBurnChanged();
     // The pause gate opened or closed: the pause button, a translation
     // quota or the end of a run.
     void pauseChanged();
@@ -268,35 +237,10 @@ private:
     BatchOutputs &outputs_;
     BatchDiskStages &stages_;
     const BatchReadiness &readiness_;
+    BatchRunRecord &record_;
     Services services_;
 
-    std::optional<ActiveProgress> activeProgress_;
-    std::optional<BatchRunPlan> runPlan_;
-    // Worked out when first asked for after the list or the plan changed,
-    // and from then on moved along by each item update.
-    mutable std::optional<BatchRunProgress> runProgress_;
-    int runTranslatedCharacters_ = 0;
-    std::optional<BatchRunSummary> lastRunSummary_;
-    bool isPreventingSleep_ = false;
-    bool isRunning_ = false;
     RunPauseGate pauseGate_;
-    std::optional<BatchContainerNote> quotaNote_;
-    bool lastRunIncludedBurn_ = true;
-    // What the run under way has done, for its summary: whether it burns,
-    // the items it gave an original subtitle, those it left untranslated for
-    // already being in the target language, the files it wrote and the
-    // folders they went to.
-    struct RunTally {
-        bool burns = true;
-        int subtitled = 0;
-        int skippedByLanguage = 0;
-        int subtitleFiles = 0;
-        int videos = 0;
-        QSet<QString> folders;
-        // Items whose subtitles the run read with blocks left out.
-        QSet<QString> unreadItems;
-    };
-    RunTally runTally_;
     BatchRunFolders runFolders_;
     void failForReplacedFolder(const QString &relativePath, const QString &folder, BatchRunFolders::Role role);
     // A subtitle file or burned video the run placed at `path`.

@@ -21,21 +21,6 @@ QHash<QString, BatchSubtitleStage> stagesByPath(const QList<BatchSubtitleItem> &
     return stages;
 }
 
-bool finishedWith(BatchRunPhase phase, const BatchSubtitleStage &stage)
-{
-    using Kind = BatchSubtitleStage::Kind;
-    switch (phase) {
-    case BatchRunPhase::recognize:
-        return stage.kind != Kind::pendingSRT && stage.kind != Kind::generatingSRT;
-    case BatchRunPhase::prepare:
-        return stage.kind != Kind::pendingSRT && stage.kind != Kind::generatingSRT && stage.kind != Kind::srtReady
-               && stage.kind != Kind::translating;
-    case BatchRunPhase::burn:
-        return stage.kind == Kind::done || stage.kind == Kind::failed;
-    }
-    return false;
-}
-
 } // namespace
 
 BatchRunPlan BatchRunControl::makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
@@ -56,41 +41,6 @@ BatchRunPlan BatchRunControl::makeRunPlan(const QSet<QString> &ids, const QList<
             plan.phases << planned;
     }
     return plan;
-}
-
-std::optional<BatchRunProgress> BatchRunControl::runProgress() const
-{
-    if (!runPlan_)
-        return std::nullopt;
-    if (runProgress_)
-        return runProgress_;
-    const QHash<QString, BatchSubtitleStage> stages = stagesByPath(list_.items(), [](const QString &) { return true; });
-    BatchRunProgress progress;
-    progress.translates = runPlan_->translates;
-    for (const BatchRunPlan::Phase &phase : runPlan_->phases) {
-        BatchRunProgress::Row row{phase.phase, 0, int(phase.members.size())};
-        for (const QString &member : phase.members) {
-            const auto stage = stages.constFind(member);
-            if (stage == stages.cend() || finishedWith(phase.phase, *stage))
-                ++row.done;
-        }
-        progress.rows << row;
-    }
-    runProgress_ = progress;
-    return progress;
-}
-
-void BatchRunControl::moveProgressAlong(const QString &relativePath, const BatchSubtitleStage &from,
-                                        const BatchSubtitleStage &to)
-{
-    if (!runProgress_ || !runPlan_)
-        return;
-    for (qsizetype k = 0; k < runPlan_->phases.size(); ++k) {
-        const BatchRunPlan::Phase &phase = runPlan_->phases.at(k);
-        const int change = int(finishedWith(phase.phase, to)) - int(finishedWith(phase.phase, from));
-        if (change != 0 && phase.members.contains(relativePath))
-            runProgress_->rows[k].done += change;
-    }
 }
 
 bool BatchRunControl::durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right)

@@ -10,6 +10,7 @@
 #include "batch/BatchRunEstimation.h"
 #include "batch/BatchStylePreview.h"
 #include "batch/BatchSubtitleServices.h"
+#include "batch/run/BatchRunRecord.h"
 #include "services/Localization.h"
 #include "services/ObservedField.h"
 #include "services/SettingsStore.h"
@@ -24,6 +25,7 @@ class BatchSubtitleManager::ListAdapter final : public BatchStylePreview::ListRe
                                                 public BatchReadiness::ListReading,
                                                 public BatchRunEstimation::ListReading,
                                                 public BatchRunControl::ListAccess,
+                                                public BatchRunRecord::ListReading,
                                                 public BatchIntake::ListAccess,
                                                 public BatchDiskStages::ListAccess {
 public:
@@ -160,15 +162,16 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     runServices.log = log_;
     runServices.fileSystem = fileSystem_;
     runServices.defaults = defaults_;
+    runRecord_ = std::make_unique<BatchRunRecord>(*listAdapter_);
     run_ = std::make_unique<BatchRunControl>(std::move(runServices), *listAdapter_, *outputs_, *diskStages_,
-                                             *readiness_);
+                                             *readiness_, *runRecord_);
 
     // The list ties its parts: none of them calls through the list to
     // reach another.
     connect(outputs_.get(), &BatchOutputs::outputFolderChosen, this, [this] { diskStages_->afterOutputFolderChosen(); });
     connect(intake_.get(), &BatchIntake::scanOfAnotherFolderStarted, this,
-            [this] { run_->setLastRunSummary(std::nullopt); });
-    connect(intake_.get(), &BatchIntake::listCleared, this, [this] { run_->setActiveProgress(std::nullopt); });
+            [this] { runRecord_->setLastRunSummary(std::nullopt); });
+    connect(intake_.get(), &BatchIntake::listCleared, this, [this] { runRecord_->setActiveProgress(std::nullopt); });
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
@@ -208,6 +211,11 @@ BatchRunControl &BatchSubtitleManager::run() const
     return *run_;
 }
 
+BatchRunRecord &BatchSubtitleManager::runRecord() const
+{
+    return *runRecord_;
+}
+
 BatchDiskStages &BatchSubtitleManager::diskStages() const
 {
     return *diskStages_;
@@ -224,7 +232,7 @@ void BatchSubtitleManager::setItems(const QList<BatchSubtitleItem> &value)
         return;
     items_ = value;
     stageTally_.reset();
-    run_->forgetProgress();
+    runRecord_->forgetProgress();
     Q_EMIT itemsChanged();
 }
 
@@ -278,7 +286,7 @@ void BatchSubtitleManager::setIncludesBurn(bool value)
 
 bool BatchSubtitleManager::isBusy() const
 {
-    if (run_->isRunning())
+    if (runRecord_->isRunning())
         return true;
     return std::any_of(items_.cbegin(), items_.cend(), [](const BatchSubtitleItem &item) { return item.stage.isBusy(); });
 }

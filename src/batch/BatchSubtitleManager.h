@@ -23,6 +23,7 @@ class BatchIntake;
 class BatchOutputs;
 class BatchReadiness;
 class BatchRunControl;
+class BatchRunRecord;
 class BatchRunEstimation;
 class BatchStylePreview;
 class OpenPanelPresenting;
@@ -35,7 +36,7 @@ struct BatchSubtitleServices;
 // readiness of a run (the selection, the recognition backend and the
 // translation service), the style previews, the place and names of the
 // outputs, the estimate of a run's cost, the intake of files and folders,
-// and the runs.
+// the runs, and the record of them the views read.
 //
 // Main thread only. Every observed field compares before it sets and
 // announces a real change through its own signal. Items are addressed by
@@ -61,6 +62,8 @@ public:
     BatchIntake &intake() const;
     BatchRunEstimation &estimation() const;
     BatchRunControl &run() const;
+    // What the runs leave for the views: progress, tally, summary, quota note.
+    BatchRunRecord &runRecord() const;
     BatchDiskStages &diskStages() const;
 
     // --- observed state -------------------------------------------------
@@ -192,6 +195,8 @@ private:
     std::unique_ptr<BatchReadiness> readiness_;
     std::unique_ptr<BatchRunEstimation> estimation_;
     std::unique_ptr<BatchIntake> intake_;
+    // Outlives the run control that writes it.
+    std::unique_ptr<BatchRunRecord> runRecord_;
     // Last, so it goes first: the frames of its runs end before the parts
     // they fill, then the intake's scan stops.
     std::unique_ptr<BatchRunControl> run_;

@@ -9,13 +9,6 @@ QString BatchRunControl::escapedMarkdown(const QString &text)
 
 void BatchRunControl::pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason)
 {
-    BatchContainerNote note;
-    note.badge = localizedMessage("翻译额度/限流，已自动暂停");
-    note.detail = localizedMessageFormat(
-        "「%1$@」翻译时撞上：%2$@。\n\n**已经翻好的都保留着，剩下的没有被判失败**——处理完（充值 / 换 Key / "
-        "等限流窗口过去）点「继续」，会从这一条重新翻，已经翻好的一份钱都不会再花。不想等就点「停止」，"
-        "下次进来靠磁盘上的产物接着跑。",
-        {verbatimMessage(escapedMarkdown(itemName)), markdownEscaped(reason)});
-    setQuotaNote(note);
+    record_.noteTranslationQuota(itemName, reason);
     setPaused(true);
 }

@@ -684,11 +684,11 @@ TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
     scanAndWait(manager, root.path());
     EXPECT_EQ(relativePaths(manager), (QStringList{"sub/inner.mp4", "top.mp4"}));
 
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     manager.intake().setIncludeSubfolders(false);
     EXPECT_FALSE(manager.intake().includeSubfolders());
     EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
 
     manager.intake().setIncludeSubfolders(true);
     manager.intake().setIncludeSubfolders(false);

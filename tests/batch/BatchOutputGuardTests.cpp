@@ -98,7 +98,7 @@ TEST(BatchOutputGuard, AsksOnlyWhenOutputsOrARecognisedSubtitleHaveNowhereToGo)
     // Nothing is asked while work is under way.
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     manager.outputs().ensureOutputFolder();
     EXPECT_TRUE(fixture.alerts.asked.isEmpty());
 }

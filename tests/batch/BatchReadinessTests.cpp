@@ -121,7 +121,7 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
         manager.readiness().setWhisperCapability(c.capability);
         manager.readiness().setTranscribeOptions(c.options);
         manager.readiness().setTranscribeChoice(smallChoice);
-        manager.run().setIsRunning(c.running);
+        manager.runRecord().setIsRunning(c.running);
         EXPECT_EQ(manager.readiness().startBlockReason(), c.expected) << c.name;
     }
 }

@@ -9,6 +9,7 @@
 #include "batch/BatchStageTally.h"
 #include "batch/BatchStylePreview.h"
 #include "batch/BatchSubtitleTypes.h"
+#include "batch/run/BatchRunRecord.h"
 
 #include <QList>
 #include <QMap>
@@ -32,7 +33,8 @@ class FakeBatchList final : public BatchOutputs::ListAccess,
                             public BatchStylePreview::ListReading,
                             public BatchReadiness::ListReading,
                             public BatchRunEstimation::ListReading,
-                            public BatchRunControl::ListAccess {
+                            public BatchRunControl::ListAccess,
+                            public BatchRunRecord::ListReading {
 public:
     using ItemChange = BatchDiskStages::ItemChange;
 

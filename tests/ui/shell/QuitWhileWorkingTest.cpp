@@ -185,9 +185,9 @@ TEST(QuitWhileWorking, ABatchRunCountsAsWork)
     klemvo.launch(LaunchRequest{});
     ASSERT_NE(klemvo.batchSubtitle(), nullptr);
     EXPECT_FALSE(klemvo.isWorkRunning());
-    klemvo.batchSubtitle()->run().setIsRunning(true);
+    klemvo.batchSubtitle()->runRecord().setIsRunning(true);
     EXPECT_TRUE(klemvo.isWorkRunning());
-    klemvo.batchSubtitle()->run().setIsRunning(false);
+    klemvo.batchSubtitle()->runRecord().setIsRunning(false);
     EXPECT_FALSE(klemvo.isWorkRunning());
 }
 

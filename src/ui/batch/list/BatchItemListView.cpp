@@ -21,7 +21,7 @@ BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<De
     : BatchRowListView(parent), context_(context), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchItemList"));
-    model_ = new BatchItemListModel(context.manager, context.run, context.state, context.busy, this);
+    model_ = new BatchItemListModel(context.manager, context.record, context.state, context.busy, this);
     delegate_ = new BatchItemDelegate(*model_, this);
     setModel(model_);
     setItemDelegate(delegate_);

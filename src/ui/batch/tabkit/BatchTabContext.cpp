@@ -12,6 +12,7 @@ BatchTabContext BatchTabContext::of(BatchSubtitleManager &manager, BatchTabState
             manager.readiness(),
             manager.estimation(),
             manager.run(),
+            manager.runRecord(),
             manager.stylePreview(),
             state,
             preRunCheck,
