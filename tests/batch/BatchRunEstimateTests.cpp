@@ -1,9 +1,9 @@
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
 
 #include "BatchTestSupport.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleServices.h"
 
 #include <gtest/gtest.h>
 

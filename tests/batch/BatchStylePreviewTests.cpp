@@ -1,6 +1,6 @@
 #include "BatchRunTestSupport.h"
-#include "batch/BatchStylePreview.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/style/BatchStylePreview.h"
 #include "subtitles/SRTCodec.h"
 
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "ui/batch/queue/BatchQueueListModel.h"
 
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/FrameRefresh.h"
 

@@ -1,7 +1,7 @@
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 
 BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent)
     : QObject(parent), manager_(manager), busy_(manager.isBusy())
