@@ -1,7 +1,7 @@
 #include "assembly/BatchViews.h"
 
 #include "app/WorkspaceSessionKeeper.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchListSections.h"
 #include "ui/batch/outputs/BatchOutputSections.h"

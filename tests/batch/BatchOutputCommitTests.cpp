@@ -5,9 +5,9 @@
 #include "BatchRunTestSupport.h"
 #include "WithoutReadOverride.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchRunControl.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/run/BatchRunControl.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>

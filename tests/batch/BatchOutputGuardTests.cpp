@@ -1,11 +1,11 @@
 #include "BatchTestSupport.h"
 
 #include "TestSupport.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputFiles.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputFiles.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/ImportDialogs.h"
 
 #include <gtest/gtest.h>

@@ -6,15 +6,15 @@
 #include "InMemoryCredentialStore.h"
 
 #include "TestSupport.h"
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchFileSystem.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchStylePreview.h"
+#include "batch/common/BatchFileSystem.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
 #include "batch/run/BatchRunRecord.h"
+#include "batch/stages/BatchDiskStages.h"
+#include "batch/style/BatchStylePreview.h"
 #include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>

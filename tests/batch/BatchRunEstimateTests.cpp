@@ -4,9 +4,9 @@
 #include "BatchTestSupport.h"
 #include "FakeBatchList.h"
 
-#include "batch/BatchFileSystem.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunEstimation.h"
+#include "batch/common/BatchFileSystem.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/outputs/BatchOutputs.h"
 
 #include <gtest/gtest.h>
 

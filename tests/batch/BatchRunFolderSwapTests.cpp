@@ -1,7 +1,7 @@
 #include "BatchRunTestSupport.h"
 
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "media/MediaProbe.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "FakeBatchList.h"
 
 #include "TestSupport.h"
-#include "batch/BatchStylePreview.h"
+#include "batch/style/BatchStylePreview.h"
 #include "subtitles/SRTCodec.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 #include "translation/TranslationError.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 #include "BatchRunTestSupport.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "subtitles/SRTCodec.h"
 
 #include <QtConcurrent/QtConcurrentRun>

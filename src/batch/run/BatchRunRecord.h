@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchRunValues.h"
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
+#include "batch/run/BatchRunValues.h"
 #include "services/LocalizedMessage.h"
 
 #include <QList>

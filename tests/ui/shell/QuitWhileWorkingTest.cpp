@@ -3,8 +3,8 @@
 #include "ShellTestSupport.h"
 
 #include "app/TerminationSignals.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/run/BatchRunControl.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"

@@ -1,7 +1,7 @@
 #include "ui/batch/list/BatchItemListModel.h"
 
+#include "batch/list/BatchSubtitleManager.h"
 #include "batch/run/BatchRunRecord.h"
-#include "batch/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/BatchTabState.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/outputs/BatchRunSummaryCard.h"
 
-#include "batch/BatchOutputs.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchRunRecord.h"
-#include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/tabkit/BatchListRules.h"

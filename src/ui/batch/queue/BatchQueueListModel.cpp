@@ -1,7 +1,7 @@
 #include "ui/batch/queue/BatchQueueListModel.h"
 
+#include "batch/list/BatchSubtitleManager.h"
 #include "batch/run/BatchRunRecord.h"
-#include "batch/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/FrameRefresh.h"
 

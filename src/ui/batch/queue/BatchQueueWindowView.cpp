@@ -1,8 +1,8 @@
 #include "ui/batch/queue/BatchQueueWindowView.h"
 
 #include "app/DesktopServices.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 #include "batch/run/BatchRunRecord.h"
 #include "services/Localization.h"
 #include "ui/batch/queue/BatchQueueListModel.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/run/BatchStagedProgressPanel.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/Localization.h"
 #include "ui/batch/run/BatchCapsuleBar.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/tab/BatchPanelParts.h"
 
-#include "batch/BatchOutputs.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchRunRecord.h"
-#include "batch/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"
 #include "ui/batch/list/BatchRulesSection.h"

@@ -1,6 +1,6 @@
 #include "ui/batch/tab/BatchTabSession.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListFilterReset.h"
 #include "ui/batch/tabkit/BatchTabState.h"

@@ -1,7 +1,7 @@
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 
+#include "batch/list/BatchSubtitleManager.h"
 #include "batch/run/BatchRunRecord.h"
-#include "batch/BatchSubtitleManager.h"
 
 BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, BatchRunRecord &record, QObject *parent)
     : QObject(parent), manager_(manager), busy_(manager.isBusy())

@@ -1,5 +1,5 @@
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/queue/BatchQueueListModel.h"
 #include "ui/batch/queue/BatchQueueRowDelegate.h"

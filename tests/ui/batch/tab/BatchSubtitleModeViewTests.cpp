@@ -1,5 +1,5 @@
-#include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/list/BatchRulesSection.h"

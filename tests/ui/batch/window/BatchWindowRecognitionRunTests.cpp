@@ -11,7 +11,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "app/LaunchRequest.h"
 #include "assembly/BatchViews.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "models/LocalModelCatalogue.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "recognition/LocalSpeechEngine.h"

@@ -1,8 +1,8 @@
 #include "BatchWindowRunSupport.h"
 
 #include "app/ThemePalette.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputNaming.h"
 #include "subtitles/SRTCodec.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
