@@ -5,6 +5,7 @@
 #include "services/LocalizedMessage.h"
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
+#include "subtitles/SplittableCues.h"
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleMaterial.h"
@@ -13,7 +14,6 @@
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleTranslationRun.h"
 #include "subtitles/TimedText.h"
-#include "subtitles/SplittableCues.h"
 #include "subtitles/TranslatableCues.h"
 
 #include <QHash>
