@@ -1,7 +1,5 @@
 #include "subtitles/SubtitleState.h"
 
-#include "subtitles/BackgroundSplit.h"
-
 #include "services/Localization.h"
 
 #include <QThread>
@@ -15,16 +13,19 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
                              QObject *parent)
     : QObject(parent),
       undoManager_(new QUndoStack(this)),
-      backgroundSplit_(new BackgroundSplit(this)),
+      split_(std::make_unique<SubtitleSplit>(*this)),
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),
       burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
 {
+    // The split ends first, as it did before the translation was a part.
+    connect(this, &SubtitleState::materialReplaced, split_.get(), &SubtitleSplit::materialReplaced);
     connect(this, &SubtitleState::materialReplaced, translationRun_.get(), &SubtitleTranslationRun::materialReplaced);
+    connect(this, &SubtitleState::materialLoaded, split_.get(), &SubtitleSplit::materialLoaded);
+    connect(this, &SubtitleState::undoStepRestoring, split_.get(), &SubtitleSplit::undoStepRestoring);
 }
 
-// The split worker goes with its owner, the document.
 SubtitleState::~SubtitleState() = default;
 
 void SubtitleState::assertMainThread() const
@@ -83,11 +84,6 @@ void SubtitleState::syncSelectionCount()
     assign(selectionCount_, int(selectedCueIDs_.size()), &SubtitleState::selectionCountChanged);
 }
 
-void SubtitleState::setResplitTargetMaxChars(int maxChars)
-{
-    assign(resplitTargetMaxChars_, maxChars, &SubtitleState::resplitTargetMaxCharsChanged);
-}
-
 
 void SubtitleState::setPreviewVisible(bool visible)
 {
@@ -122,36 +118,6 @@ void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
 }
 
 
-
-void SubtitleState::setRawSegments(const TimedTexts &segments)
-{
-    assign(rawSegments_, segments, &SubtitleState::rawSegmentsChanged);
-}
-
-void SubtitleState::assignSplitTier(SentenceSplitter::Tier tier)
-{
-    assign(splitTier_, tier, &SubtitleState::splitTierChanged);
-}
-
-void SubtitleState::setRawSegmentsAreTranscribed(bool transcribed)
-{
-    assign(rawSegmentsAreTranscribed_, transcribed, &SubtitleState::rawSegmentsAreTranscribedChanged);
-}
-
-void SubtitleState::setRawSegmentsMergeAllowed(bool allowed)
-{
-    assign(rawSegmentsMergeAllowed_, allowed, &SubtitleState::rawSegmentsMergeAllowedChanged);
-}
-
-void SubtitleState::setMaxCharsPerCue(const std::optional<int> &maxChars)
-{
-    assign(maxCharsPerCue_, maxChars, &SubtitleState::maxCharsPerCueChanged);
-}
-
-void SubtitleState::setSplitting(bool splitting)
-{
-    assign(isSplitting_, splitting, &SubtitleState::isSplittingChanged);
-}
 
 void SubtitleState::setSelectionAnchorID(const std::optional<QUuid> &id)
 {

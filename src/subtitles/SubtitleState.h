@@ -6,14 +6,16 @@
 #include "services/LocalizedMessage.h"
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
-#include "subtitles/SentenceSplitter.h"
+#include "subtitles/SplittableCues.h"
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
+#include "subtitles/SubtitleMaterial.h"
 #include "subtitles/DisplayedCues.h"
 #include "subtitles/FindReplaceMatch.h"
 #include "subtitles/FindReplaceScope.h"
 #include "subtitles/OverlapFix.h"
 #include "subtitles/SubtitleOutputMode.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleTranslationRun.h"
 #include "subtitles/TimeShiftTarget.h"
 #include "subtitles/TimedText.h"
@@ -28,12 +30,9 @@
 
 #include <any>
 #include <array>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class BackgroundSplit;
 class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleTranslator;
@@ -43,16 +42,22 @@ class UndoableState;
 // One file's subtitles as the user edits them: the loaded material, the cues
 // built from it, their translations and marks, and the cue list's view
 // options. Beside it, each with its own state and signals, its parts: the
-// translation (translationRun), which reads and writes the cues through the
-// TranslatableCues side and learns of new material through
-// `materialReplaced`, and the look of the subtitles (burnStyle), which reads
-// them through the DisplayedCues side. The document never calls into a part.
+// split (split), which cuts the cues from the material through the
+// SplittableCues side and learns of new material through `materialReplaced`
+// and `materialLoaded`; the translation (translationRun), which reads and
+// writes the cues through the TranslatableCues side and learns of new
+// material through `materialReplaced`; and the look of the subtitles
+// (burnStyle), which reads them through the DisplayedCues side. The
+// document never calls into a part.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
 // stored one. The operations live in several source files, one per concern
 // (loading and undo, cue editing, the cue list, ...).
-class SubtitleState : public QObject, public TranslatableCues, public DisplayedCues {
+class SubtitleState : public QObject,
+                      public TranslatableCues,
+                      public DisplayedCues,
+                      public SplittableCues {
     Q_OBJECT
 
 public:
@@ -77,11 +82,10 @@ public:
     };
 
     // What an undoable edit can take back: the cue list, the selection and
-    // the split tier, copied by value.
+    // what the parts keep (the split tier among them), copied by value.
     struct UndoSnapshot {
         QList<SubtitleCue> cues;
         QSet<QUuid> selectedCueIDs;
-        SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
         // What each part handed to addUndoableState saved, in the order the
         // parts were added.
         QList<std::any> partStates;
@@ -110,14 +114,12 @@ public:
     void setOutputMode(SubtitleOutputMode mode);
     bool isEditingText() const { return isEditingText_; }
     void setEditingText(bool editing);
-    const QSet<QUuid> &selectedCueIDs() const { return selectedCueIDs_; }
+    const QSet<QUuid> &selectedCueIDs() const override { return selectedCueIDs_; }
     // Always brings selectionCount up to date afterwards.
-    void setSelectedCueIDs(const QSet<QUuid> &ids);
+    void setSelectedCueIDs(const QSet<QUuid> &ids) override;
     // Always the number of selected identifiers.
     int selectionCount() const { return selectionCount_; }
     void syncSelectionCount();
-    int resplitTargetMaxChars() const { return resplitTargetMaxChars_; }
-    void setResplitTargetMaxChars(int maxChars);
     bool isPreviewVisible() const { return isPreviewVisible_; }
     void setPreviewVisible(bool visible);
     CueSortColumn cueSortColumn() const { return cueSortColumn_; }
@@ -131,18 +133,6 @@ public:
     void setCueFilter(CueFilter filter);
     BilingualDisplayMode bilingualDisplayMode() const override { return bilingualDisplayMode_; }
     void setBilingualDisplayMode(BilingualDisplayMode mode);
-    const TimedTexts &rawSegments() const { return rawSegments_; }
-    void setRawSegments(const TimedTexts &segments);
-    SentenceSplitter::Tier splitTier() const { return splitTier_; }
-    // Stores the tier only; setSplitTier rebuilds the cues (an undoable step).
-    void assignSplitTier(SentenceSplitter::Tier tier);
-    bool rawSegmentsAreTranscribed() const { return rawSegmentsAreTranscribed_; }
-    void setRawSegmentsAreTranscribed(bool transcribed);
-    bool rawSegmentsMergeAllowed() const { return rawSegmentsMergeAllowed_; }
-    void setRawSegmentsMergeAllowed(bool allowed);
-    // Absent: the splitter's automatic length rule.
-    const std::optional<int> &maxCharsPerCue() const { return maxCharsPerCue_; }
-    void setMaxCharsPerCue(const std::optional<int> &maxChars);
     const std::optional<QUuid> &selectionAnchorID() const { return selectionAnchorID_; }
     void setSelectionAnchorID(const std::optional<QUuid> &id);
 
@@ -151,6 +141,8 @@ public:
     // The document's own history: undo and redo here never touch another
     // document. The panel drives it (undo, redo, canUndo, undoText, ...).
     QUndoStack *undoManager() const { return undoManager_; }
+    SubtitleSplit &split() { return *split_; }
+    const SubtitleSplit &split() const { return *split_; }
     SubtitleTranslationRun &translationRun() { return *translationRun_; }
     const SubtitleTranslationRun &translationRun() const { return *translationRun_; }
     SubtitleBurnStyle &burnStyle() { return *burnStyle_; }
@@ -171,24 +163,19 @@ public:
     // asks first unless this is `nothing`.
     enum class DiscardLoss { nothing, material, edits, translationsOrMarks };
     DiscardLoss discardLoss() const;
-    // --- Loading, split tiers and undo -----------------------------------
+    // --- Loading and undo -------------------------------------------------
 
     // Recognised speech. Each segment's end is raised to its start when it
     // lies before it, texts are trimmed and blank ones dropped. Merging into
     // sentences is allowed only under `mergeSentences` and when some text
     // ends a sentence. Clears the selection, the tier and the undo history.
+    // The split cuts the cues (see SubtitleSplit).
     void loadRawSegments(const TimedTexts &segments, const std::optional<QString> &fileName,
                          RecognitionSegmentation segmentation);
     // SRT text, never merged into sentences. Throws the reader's
     // SRTParseError before anything of the document changes. Returns the
     // blocks of the text that gave no cue, which the caller tells the user.
     qsizetype loadSRTText(const QString &text, const std::optional<QString> &fileName);
-    // Rebuilds the cues with the new tier, also when it is the current one.
-    // Undoable.
-    void setSplitTier(SentenceSplitter::Tier tier);
-    // Fresh cues from the raw segments: new identifiers, no translations, no
-    // marks; the selection is left to the callers.
-    void rebuildCuesFromSegments();
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
     //
@@ -198,19 +185,9 @@ public:
     // worker thread.
     void reset();
 
-    // From now on, material of at least `characters` code units is split on
-    // a worker thread: a load, a tier change, a rebuild and the commands
-    // that cut or join cues (re-splitting one or all long cues, merging all
-    // into sentences) return at once, `isSplitting` holds until the cues
-    // arrive, and a load empties the cue list meanwhile. A new load, a
-    // reset, a tier change or an undo drops the split under way; a command
-    // undoes as one step once its cues are in, and its cues are dropped when
-    // the list they were made from was changed meanwhile. Absent (the
-    // default): every split runs where it is asked for.
-    void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
-    bool isSplitting() const { return isSplitting_; }
     UndoSnapshot makeUndoSnapshot() const;
-    // Puts the snapshot's cues, selection and tier back.
+    // Puts the snapshot's cues, selection and parts' states back, once the
+    // split under way has ended.
     void restoreUndoSnapshot(const UndoSnapshot &snapshot);
     // Records one undoable step: `before` comes back on undo, the state of
     // that moment on redo, alternating under `actionName`.
@@ -218,23 +195,18 @@ public:
     void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) override;
     // From now on every undo step keeps the part's state and brings it back.
     // The part lives as long as the document.
-    void addUndoableState(UndoableState *part);
+    void addUndoableState(UndoableState *part) override;
 
     // --- Cue editing ------------------------------------------------------
 
     void toggleMark(const QUuid &id);
     void deleteCue(const QUuid &id);
     void mergeCues(const QSet<QUuid> &ids);
-    // The commands that re-split or merge the whole list, or re-split one
-    // cue, do nothing while cues are being made.
-    void resplitCue(const SubtitleCue &cue);
     void splitCue(const QUuid &id, const QStringList &originalLines,
                   const std::optional<QStringList> &translatedLines = std::nullopt);
     // The pasted block keeps its internal timing and starts where the anchor
     // cue (or, without one, the last cue) ends.
     void pasteCues(const TimedTexts &texts, const std::optional<QUuid> &after = std::nullopt);
-    void resplitAllLongCues();
-    void mergeAllIntoSentences();
     void swapOriginalAndTranslation();
     void updateCueText(const QUuid &id, const QString &text);
     void updateCueTranslation(const QUuid &id, const std::optional<QString> &text);
@@ -262,9 +234,6 @@ public:
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
     qsizetype indexOfCue(const QUuid &id) const override;
-    // Whether re-splitting would cut the cue: it shows at least
-    // resplitTargetMaxChars characters (formatting markup left out).
-    bool needsResplit(const SubtitleCue &cue) const;
     // Characters a viewer reads of the cue's text on the current basis
     // (formatting markup left out; 0 for a missing translation).
     qsizetype basisCharacterCount(const SubtitleCue &cue) const;
@@ -356,61 +325,42 @@ Q_SIGNALS:
     void isEditingTextChanged();
     void selectedCueIDsChanged();
     void selectionCountChanged();
-    void resplitTargetMaxCharsChanged();
     void isPreviewVisibleChanged();
     void cueSortColumnChanged();
     void cueSortAscendingChanged();
     void cueCharCountBasisChanged();
     void cueFilterChanged();
     void bilingualDisplayModeChanged();
-    void rawSegmentsChanged();
-    void splitTierChanged();
-    void rawSegmentsAreTranscribedChanged();
-    void rawSegmentsMergeAllowedChanged();
-    void maxCharsPerCueChanged();
     void selectionAnchorIDChanged();
-    void isSplittingChanged();
     // The material was replaced (a load) or emptied (a reset): the jobs of
     // the old material end. Sent before anything of the document changes.
     void materialReplaced(bool emptied);
+    // The new material, once the file name and the selection are its own:
+    // the split makes the cues from it. Then the undo history goes.
+    void materialLoaded(const SubtitleMaterial &material);
+    // An undo or redo is about to put a step back; sent before its cues.
+    void undoStepRestoring();
 
 private:
     template <typename T>
     void assign(T &field, const T &value, void (SubtitleState::*changed)());
     void assertMainThread() const;
 
-    // Drops the split under way in the background, and the undo step it
-    // was to register.
-    void cancelBackgroundSplit();
-    // Every command that makes cues by cutting or joining texts goes through
-    // here: `work` makes them from copies it holds, on the worker thread
-    // when the material (`material` code units) reaches the background
-    // threshold and at once otherwise, and `land` applies them on the main
-    // thread, answering whether it changed the document; then `undo` (or
-    // the step a tier change made meanwhile joined to it) is registered.
-    // While the worker runs `isSplitting` holds and the call has returned.
-    using SplitWork = std::function<QList<SubtitleCue>(const std::atomic_bool *stop)>;
-    using SplitLanding = std::function<bool(QList<SubtitleCue> cues)>;
-    struct PendingUndo {
-        UndoSnapshot before;
-        QString actionName;
-    };
-    void runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo);
-    // The whole cue list replaced by what `work` makes of it, as one step
-    // named `actionName`; the selection is emptied.
-    void replaceCuesBySplit(SplitWork work, const QString &actionName);
-    void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
+    // The SplittableCues side, for the split only.
+    quint64 cuesRevision() const override { return cuesRevision_; }
     // Stores the cue list an edit that set start times made, in start order.
-    void storeRetimedCues(QList<SubtitleCue> cues);
+    void storeRetimedCues(QList<SubtitleCue> cues) override;
+    std::any saveUndoStep() const override;
+    void registerUndoStep(std::any before, const QString &actionName) override;
 
     // Every load and reset passes through here, so that nothing of the
     // material before stays: its jobs and what the last run said end, and
-    // the selection, the tier and the undo history go. The cues are rebuilt
-    // from `raw` (emptied while a split on the worker makes them).
-    void replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
-                         const std::optional<QString> &fileName, bool emptying = false);
+    // the selection, the tier and the undo history go. The split rebuilds
+    // the cues from `material` (emptied while its worker makes them).
+    void replaceMaterial(const SubtitleMaterial &material, const std::optional<QString> &fileName,
+                         bool emptying = false);
     QList<SubtitleCue> cues_;
     // Identifier → first position; rebuilt on the first lookup after the
     // list was replaced.
@@ -432,7 +382,6 @@ private:
     bool isEditingText_ = false;
     QSet<QUuid> selectedCueIDs_;
     int selectionCount_ = 0;
-    int resplitTargetMaxChars_ = 90;
     bool isPreviewVisible_ = true;
     CueSortColumn cueSortColumn_ = CueSortColumn::time;
     bool cueSortAscending_ = true;
@@ -446,19 +395,13 @@ private:
     // generation: typing is no undo step, so the history cannot tell.
     std::optional<quint64> typedIntoGeneration_;
     QUndoStack *undoManager_ = nullptr;
-    TimedTexts rawSegments_;
-    SentenceSplitter::Tier splitTier_ = SentenceSplitter::Tier::original;
-    bool rawSegmentsAreTranscribed_ = false;
-    bool rawSegmentsMergeAllowed_ = true;
-    std::optional<int> maxCharsPerCue_;
+    // The last load gave material (cues in the making are that material).
+    bool holdsMaterial_ = false;
     std::optional<QUuid> selectionAnchorID_;
-    BackgroundSplit *backgroundSplit_ = nullptr;
-    std::optional<qsizetype> backgroundSplitThreshold_;
-    bool isSplitting_ = false;
-    // The step the split under way registers once its cues are in.
-    std::optional<PendingUndo> pendingUndo_;
     QList<UndoableState *> undoableParts_;
     QList<std::any> savePartStates() const;
+    // After the cues it writes, so that it goes before them.
+    std::unique_ptr<SubtitleSplit> split_;
     // Last, so that it goes first: a closed document's run sends nothing
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;

@@ -821,8 +821,8 @@ TEST(BatchRun, ALongSubtitleIsCutIntoCuesOnTheWorker)
     services.makeDocument = [workerSplits] {
         auto document = std::make_unique<SubtitleState>();
         SubtitleState *made = document.get();
-        QObject::connect(made, &SubtitleState::isSplittingChanged, made, [workerSplits, made] {
-            if (made->isSplitting())
+        QObject::connect(&made->split(), &SubtitleSplit::isSplittingChanged, made, [workerSplits, made] {
+            if (made->split().isSplitting())
                 ++*workerSplits;
         });
         return document;

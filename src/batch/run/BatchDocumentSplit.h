@@ -2,7 +2,7 @@
 
 #include "batch/common/BatchRunTask.h"
 #include "subtitles/BackgroundSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleSplit.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,24 +14,24 @@
 // subtitle is split; the run waits for the cues without blocking.
 namespace BatchDocumentSplit {
 
-// From now on the document splits large material on the worker.
-inline void useWorker(SubtitleState &document)
+// From now on the document's split cuts large material on the worker.
+inline void useWorker(SubtitleSplit &split)
 {
-    document.setBackgroundSplitThreshold(BackgroundSplit::largeMaterial);
+    split.setBackgroundSplitThreshold(BackgroundSplit::largeMaterial);
 }
 
-// Resumes once the document's cues are made: at once when none are being
+// Resumes once the split's cues are made: at once when none are being
 // made.
-inline BatchAwait<bool> cuesMade(SubtitleState &document)
+inline BatchAwait<bool> cuesMade(SubtitleSplit &split)
 {
-    QPointer<SubtitleState> watched(&document);
+    QPointer<SubtitleSplit> watched(&split);
     return BatchAwait<bool>([watched](BatchAwait<bool>::Deliver deliver) {
         if (!watched || !watched->isSplitting()) {
             deliver(true);
             return;
         }
         auto connection = std::make_shared<QMetaObject::Connection>();
-        *connection = QObject::connect(watched, &SubtitleState::isSplittingChanged, watched,
+        *connection = QObject::connect(watched, &SubtitleSplit::isSplittingChanged, watched,
                                        [watched, deliver, connection] {
                                            if (watched && watched->isSplitting())
                                                return;

@@ -87,7 +87,7 @@ std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
 {
     std::unique_ptr<SubtitleState> document = services_.makeDocument();
     // A long subtitle is cut into cues without holding up the window.
-    BatchDocumentSplit::useWorker(*document);
+    BatchDocumentSplit::useWorker(document->split());
     return document;
 }
 
@@ -187,18 +187,18 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
 
     std::unique_ptr<SubtitleState> document = makeDocument();
     if (style.splitTiming == BatchSplitTiming::beforeTranslation)
-        document->setMaxCharsPerCue(layout.maxCharsPerCue);
+        document->split().setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
         noteUnreadBlocks(relativePath, subtitleName, document->loadSRTText(*read.text, videoName), false);
     } catch (const SRTParseError &error) {
         failWith(error.description());
         co_return;
     }
-    co_await BatchDocumentSplit::cuesMade(*document);
+    co_await BatchDocumentSplit::cuesMade(document->split());
     if (style.splitTiming == BatchSplitTiming::beforeTranslation
         && layout.splitTier != SentenceSplitter::Tier::original) {
-        document->setSplitTier(layout.splitTier);
-        co_await BatchDocumentSplit::cuesMade(*document);
+        document->split().setSplitTier(layout.splitTier);
+        co_await BatchDocumentSplit::cuesMade(document->split());
     }
 
     const QString mainName =
@@ -320,7 +320,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     if (style.splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
         std::unique_ptr<SubtitleState> resplit = makeDocument();
-        resplit->setMaxCharsPerCue(layout.maxCharsPerCue);
+        resplit->split().setMaxCharsPerCue(layout.maxCharsPerCue);
         bool loaded = true;
         try {
             // The text this run just wrote: every block of it reads.
@@ -330,10 +330,10 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
             loaded = false;
         }
         if (loaded) {
-            co_await BatchDocumentSplit::cuesMade(*resplit);
+            co_await BatchDocumentSplit::cuesMade(resplit->split());
             if (layout.splitTier != SentenceSplitter::Tier::original) {
-                resplit->setSplitTier(layout.splitTier);
-                co_await BatchDocumentSplit::cuesMade(*resplit);
+                resplit->split().setSplitTier(layout.splitTier);
+                co_await BatchDocumentSplit::cuesMade(resplit->split());
             }
             mainText = SRTCodec::serialize(resplit->burnStyle().exportCueTuples(BilingualDisplayMode::originalOnly),
                                            resplit->markedCueIndices());

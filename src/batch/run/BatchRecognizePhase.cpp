@@ -125,7 +125,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     const std::unique_ptr<SubtitleState> document = makeDocument();
     document->loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
-    co_await BatchDocumentSplit::cuesMade(*document);
+    co_await BatchDocumentSplit::cuesMade(document->split());
     const QString text = SRTCodec::serialize(document->burnStyle().exportCueTuples(BilingualDisplayMode::originalOnly),
                                              document->markedCueIndices());
 

@@ -34,7 +34,7 @@ SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, QObject *pare
             relayout(state_->visibleCueIndices());
         allRowsChanged();
     });
-    connect(state, &SubtitleState::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
+    connect(&state->split(), &SubtitleSplit::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
     connect(state, &QObject::destroyed, this, [this] {
         beginResetModel();
         rows_.clear();
@@ -87,7 +87,7 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     inputs.isLast = cue.id == state.cues().constLast().id;
     inputs.charCount = state.basisCharacterCount(cue);
     // Counted as re-splitting counts, so the action shows only where it acts.
-    inputs.needsResplit = state.needsResplit(cue);
+    inputs.needsResplit = state.split().needsResplit(cue);
     inputs.charsPerSecond = state.charsPerSecond(cue);
     return inputs;
 }
