@@ -8,11 +8,11 @@
 // load are printed. Run on demand:
 //   bench_batch_burn
 #include "BenchSupport.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "services/SleepInhibitor.h"

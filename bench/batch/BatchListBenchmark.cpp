@@ -17,9 +17,9 @@
 // the machine hits both alike; each prints its mean and fastest ratio.
 #include "PairedMeasure.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"

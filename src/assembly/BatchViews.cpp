@@ -1,7 +1,7 @@
 #include "assembly/BatchViews.h"
 
 #include "app/WorkspaceSessionKeeper.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchListSections.h"
 #include "ui/batch/outputs/BatchOutputSections.h"
@@ -33,7 +33,7 @@ void BatchViews::install(ShellViews &views) const
     };
     views.batchQueue = [desktop = desktop, manager = manager](AppState &) -> QWidget * {
         if (BatchSubtitleManager *list = manager ? manager() : nullptr)
-            return new BatchQueueWindowView(*list, list->run(), desktop);
+            return new BatchQueueWindowView(*list, list->runRecord(), list->run(), desktop);
         return new QWidget;
     };
 }

@@ -2,8 +2,8 @@
 
 #include "app/CompletionNotifier.h"
 #include "app/DesktopServices.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "ui/widgets/FileDialogOpenPanel.h"

@@ -8,104 +8,10 @@
 #include "services/Localization.h"
 #include "subtitles/FormattingTags.h"
 #include "subtitles/ManualSplitRule.h"
-#include "subtitles/TextUnits.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-
-namespace {
-
-bool endsWithSentenceEnding(const QString &text)
-{
-    // Not trimmed: a trailing space or line break hides the sentence end.
-    // The last few code units hold the last character, however long the text.
-    const QList<QStringView> characters = TextUnits::characters(QStringView(text).right(16));
-    return !characters.isEmpty()
-        && SentenceSplitter::sentenceEndings().contains(characters.last().toString());
-}
-
-bool stopped(const std::atomic_bool *stop) { return stop && stop->load(std::memory_order_relaxed); }
-
-qsizetype materialSize(const QList<SubtitleCue> &cues)
-{
-    qsizetype size = 0;
-    for (const SubtitleCue &cue : cues)
-        size += cue.text.size();
-    return size;
-}
-
-// The length every re-split and merge measures: what a viewer reads.
-bool isLong(const QString &text, int maxChars)
-{
-    return TextUnits::shownCharacterCount(text) >= maxChars;
-}
-
-// One fresh cue per piece.
-QList<SubtitleCue> cuesOf(const TimedTexts &pieces)
-{
-    QList<SubtitleCue> made;
-    made.reserve(pieces.size());
-    for (const TimedText &piece : pieces)
-        made.append(SubtitleCue::make(piece.start, piece.end, piece.text));
-    return made;
-}
-
-QList<SubtitleCue> resplitOne(const SubtitleCue &cue, int maxChars, const std::atomic_bool *stop)
-{
-    return cuesOf(SentenceSplitter::resplit(TimedText{cue.start, cue.end, cue.text}, maxChars, stop));
-}
-
-// A long cue is replaced by its pieces, also when there is only one (it
-// then loses its identifier, translation and mark); the others stay as
-// they are.
-QList<SubtitleCue> resplitLongCues(const QList<SubtitleCue> &cues, int maxChars, const std::atomic_bool *stop)
-{
-    QList<SubtitleCue> result;
-    result.reserve(cues.size());
-    for (const SubtitleCue &cue : cues) {
-        if (stopped(stop))
-            return {};
-        if (!isLong(cue.text, maxChars))
-            result.append(cue);
-        else
-            result.append(resplitOne(cue, maxChars, stop));
-    }
-    return result;
-}
-
-// Neighbours join while the text has no sentence end and the joined text
-// stays under the limit.
-QList<SubtitleCue> mergedIntoSentences(const QList<SubtitleCue> &cues, int maxChars, const std::atomic_bool *stop)
-{
-    QList<SubtitleCue> result;
-    result.reserve(cues.size());
-    SubtitleCue current = cues.first();
-    for (qsizetype i = 1; i < cues.size(); ++i) {
-        if (stopped(stop))
-            return {};
-        const SubtitleCue &next = cues[i];
-        if (!current.text.isEmpty() && endsWithSentenceEnding(current.text)) {
-            result.append(current);
-            current = next;
-            continue;
-        }
-        // The space goes between Chinese texts too.
-        const QString combined = current.text + u' ' + next.text;
-        if (!isLong(combined, maxChars)) {
-            current = SubtitleCue::make(current.start, next.end, combined);
-        } else {
-            result.append(current);
-            current = next;
-        }
-    }
-    result.append(current);
-    return result;
-}
-
-} // namespace
-
-bool SubtitleState::needsResplit(const SubtitleCue &cue) const { return isLong(cue.text, resplitTargetMaxChars_); }
 
 void SubtitleState::toggleMark(const QUuid &id)
 {
@@ -168,32 +74,6 @@ void SubtitleState::mergeCues(const QSet<QUuid> &ids)
     storeRetimedCues(merged);
     Q_EMIT cuesJoinedOrCut();
     registerUndo(std::move(before), actionName);
-}
-
-void SubtitleState::resplitCue(const SubtitleCue &cue)
-{
-    const qsizetype index = indexOfCue(cue.id);
-    if (index < 0 || isSplitting_)
-        return;
-    const SubtitleCue stored = cues_[index];
-    const int maxChars = resplitTargetMaxChars_;
-    const quint64 revision = cuesRevision_;
-    runSplit(
-        stored.text.size(),
-        [stored, maxChars](const std::atomic_bool *stop) { return resplitOne(stored, maxChars, stop); },
-        [this, revision, oldID = stored.id](QList<SubtitleCue> pieces) {
-            const qsizetype at = indexOfCue(oldID);
-            if (pieces.size() < 2 || cuesRevision_ != revision || at < 0)
-                return false;
-            QList<SubtitleCue> changed = cues_;
-            changed.removeAt(at);
-            for (qsizetype i = 0; i < pieces.size(); ++i)
-                changed.insert(at + i, pieces[i]);
-            storeRetimedCues(changed);
-            Q_EMIT cuesRemoved({oldID});
-            return true;
-        },
-        PendingUndo{makeUndoSnapshot(), localized("再次分句")});
 }
 
 void SubtitleState::splitCue(const QUuid &id, const QStringList &originalLines,
@@ -266,45 +146,6 @@ void SubtitleState::pasteCues(const TimedTexts &texts, const std::optional<QUuid
     storeRetimedCues(changed);
     Q_EMIT cuesPasted(pasted);
     registerUndo(std::move(before), actionName);
-}
-
-void SubtitleState::resplitAllLongCues()
-{
-    // A step also when no cue is long: the user asked for it.
-    if (isSplitting_)
-        return;
-    replaceCuesBySplit(
-        [cues = cues_, maxChars = resplitTargetMaxChars_](const std::atomic_bool *stop) {
-            return resplitLongCues(cues, maxChars, stop);
-        },
-        localized("一键再分句"));
-}
-
-void SubtitleState::mergeAllIntoSentences()
-{
-    if (cues_.size() < 2 || isSplitting_)
-        return;
-    replaceCuesBySplit(
-        [cues = cues_, maxChars = resplitTargetMaxChars_](const std::atomic_bool *stop) {
-            return mergedIntoSentences(cues, maxChars, stop);
-        },
-        localized("一键合句"));
-}
-
-void SubtitleState::replaceCuesBySplit(SplitWork work, const QString &actionName)
-{
-    const quint64 revision = cuesRevision_;
-    runSplit(
-        materialSize(cues_), std::move(work),
-        [this, revision](QList<SubtitleCue> cues) {
-            // Made from a list that is no longer the document's.
-            if (cuesRevision_ != revision)
-                return false;
-            storeRetimedCues(cues);
-            Q_EMIT cuesRemade();
-            return true;
-        },
-        PendingUndo{makeUndoSnapshot(), actionName});
 }
 
 void SubtitleState::swapOriginalAndTranslation(const QSet<QUuid> &ids)

@@ -22,22 +22,22 @@ QSet<QString> characterSet(const char16_t *characters)
     return set;
 }
 
-} // namespace
-
-const QSet<QString> &SubtitleBurnStyle::trailingPunctuationSet()
+// "。！？.!?，," (one character each).
+const QSet<QString> &trailingPunctuationSet()
 {
     static const QSet<QString> set = characterSet(u"。！？.!?，,");
     return set;
 }
 
-const QSet<QString> &SubtitleBurnStyle::allPunctuationSet()
+// The 40 marks that "hide all punctuation" removes.
+const QSet<QString> &allPunctuationSet()
 {
     static const QSet<QString> set = characterSet(
         u"。，、；：？！…—～·「」『』《》（）【】〈〉“”‘’.,;:?!\"()[]{}");
     return set;
 }
 
-QString SubtitleBurnStyle::removingAllPunctuation(const QString &text)
+QString removingAllPunctuation(const QString &text)
 {
     QString kept;
     kept.reserve(text.size());
@@ -52,8 +52,6 @@ QString SubtitleBurnStyle::removingAllPunctuation(const QString &text)
         line = line.split(u' ', Qt::SkipEmptyParts).join(u' ');
     return lines.join(u'\n');
 }
-
-namespace {
 
 // A cue's two texts as a viewer gets them; the translation is absent when
 // the cue has none to show.
@@ -83,18 +81,18 @@ ShownTexts shownTexts(const SubtitleCue &cue, bool hideAll, bool hideTrailing)
 {
     ShownTexts texts{cue.text, std::nullopt};
     if (hideAll) {
-        texts.original = SubtitleBurnStyle::removingAllPunctuation(cue.text);
+        texts.original = removingAllPunctuation(cue.text);
     } else if (hideTrailing && !cue.text.isEmpty()) {
         // One mark only: a second one before it stays.
         const QList<QStringView> characters = TextUnits::characters(cue.text);
-        if (!characters.isEmpty() && SubtitleBurnStyle::trailingPunctuationSet().contains(characters.last().toString()))
+        if (!characters.isEmpty() && trailingPunctuationSet().contains(characters.last().toString()))
             texts.original.chop(characters.last().size());
     }
     // The trailing option never touches the translation. A translation of
     // spaces only still counts as one.
     if (cue.translatedText) {
         QString translation =
-            hideAll ? SubtitleBurnStyle::removingAllPunctuation(*cue.translatedText) : *cue.translatedText;
+            hideAll ? removingAllPunctuation(*cue.translatedText) : *cue.translatedText;
         if (!translation.isEmpty())
             texts.translation = std::move(translation);
     }

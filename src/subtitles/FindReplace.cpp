@@ -136,25 +136,7 @@ void rewriteField(SubtitleCue &cue, bool inTranslated, bool emptyQuery, LiteralS
 
 } // namespace
 
-QString SubtitleState::rawValue(FindReplaceScope scope)
-{
-    switch (scope) {
-    case FindReplaceScope::original:
-        return QStringLiteral("原文");
-    case FindReplaceScope::translated:
-        return QStringLiteral("译文");
-    case FindReplaceScope::both:
-        return QStringLiteral("两者");
-    }
-    return {};
-}
-
-QString SubtitleState::title(FindReplaceScope scope)
-{
-    return localized(rawValue(scope));
-}
-
-QList<SubtitleState::FindReplaceMatch> SubtitleState::findMatches(const QString &query,
+QList<FindReplaceMatch> SubtitleState::findMatches(const QString &query,
                                                                   FindReplaceScope scope,
                                                                   bool caseSensitive,
                                                                   bool wholeWord,
@@ -192,7 +174,7 @@ void SubtitleState::replaceMatch(const FindReplaceMatch &match, const QString &q
     registerUndo(std::move(before), name);
 }
 
-SubtitleState::FindReplaceTally SubtitleState::tallyMatches(const QList<FindReplaceMatch> &matches,
+FindReplaceTally SubtitleState::tallyMatches(const QList<FindReplaceMatch> &matches,
                                                             const QString &query, bool caseSensitive,
                                                             bool wholeWord) const
 {
@@ -225,7 +207,7 @@ int SubtitleState::replaceAll(const QString &query, const QString &replacement, 
     return replaceAllCounted(query, replacement, scope, caseSensitive, wholeWord, within).fields;
 }
 
-SubtitleState::FindReplaceTally SubtitleState::replaceAllCounted(const QString &query, const QString &replacement,
+FindReplaceTally SubtitleState::replaceAllCounted(const QString &query, const QString &replacement,
                                                                  FindReplaceScope scope, bool caseSensitive,
                                                                  bool wholeWord,
                                                                  const std::optional<QSet<QUuid>> &within)

@@ -41,11 +41,6 @@ public:
     SubtitleEmphasisStyle emphasis() const { return emphasis_; }
     void setEmphasis(SubtitleEmphasisStyle style);
 
-    // "。！？.!?，," (one character each).
-    static const QSet<QString> &trailingPunctuationSet();
-    // The 40 marks that "hide all punctuation" removes.
-    static const QSet<QString> &allPunctuationSet();
-    static QString removingAllPunctuation(const QString &text);
     // The text every preview and export shows for the cue under `mode`, with
     // the punctuation options applied.
     QString displayText(const SubtitleCue &cue, BilingualDisplayMode mode) const;

@@ -1,10 +1,9 @@
-// Loading material into a document, the split tiers, and the undo mechanism
-// every undoable edit shares.
+// Loading material into a document, and the undo mechanism every undoable
+// edit shares.
 
 #include "subtitles/SubtitleState.h"
 
 #include "services/Localization.h"
-#include "subtitles/BackgroundSplit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
@@ -35,9 +34,9 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
 
     // Recognised text without any sentence-final mark gives no cue to merge
     // up to, so it is never merged.
-    replaceMaterial(raw, true,
-                    segmentation == RecognitionSegmentation::mergeSentences
-                        && SentenceSplitter::containsSentenceEnding(receivedTexts),
+    replaceMaterial(SubtitleMaterial{raw, true,
+                                     segmentation == RecognitionSegmentation::mergeSentences
+                                         && SentenceSplitter::containsSentenceEnding(receivedTexts)},
                     fileName);
 }
 
@@ -46,120 +45,25 @@ qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QS
     // Parsing first: a rejected text leaves the document as it was.
     const SRTCodec::Reading reading = SRTCodec::read(text);
 
-    replaceMaterial(reading.cues, false, true, fileName);
+    replaceMaterial(SubtitleMaterial{reading.cues, false, true}, fileName);
     return reading.skippedBlocks;
 }
 
-void SubtitleState::replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
-                                    const std::optional<QString> &fileName, bool emptying)
+void SubtitleState::replaceMaterial(const SubtitleMaterial &material, const std::optional<QString> &fileName,
+                                    bool emptying)
 {
-    cancelBackgroundSplit();
     ++materialGeneration_;
     Q_EMIT materialReplaced(emptying);
-    setRawSegments(raw);
-    setRawSegmentsAreTranscribed(transcribed);
-    setRawSegmentsMergeAllowed(mergeAllowed);
+    holdsMaterial_ = !material.segments.isEmpty();
     setSourceFileName(fileName);
-    assignSplitTier(SentenceSplitter::Tier::original);
-    rebuildCuesFromSegments();
-    // The cues of what was loaded before are no longer the document's.
-    if (isSplitting_)
-        setCues({});
+    Q_EMIT materialLoaded(material);
     // Undo must never bring back the cues of what was loaded before.
     undoManager_->clear();
 }
 
-namespace {
-
-qsizetype materialSize(const TimedTexts &segments)
-{
-    qsizetype size = 0;
-    for (const TimedText &segment : segments)
-        size += segment.text.size();
-    return size;
-}
-
-} // namespace
-
-void SubtitleState::rebuildCuesFromSegments()
-{
-    cancelBackgroundSplit();
-    if (rawSegments_.isEmpty()) {
-        setCues({});
-        return;
-    }
-    // SRT material is never merged into sentences.
-    BackgroundSplit::Request request{rawSegments_, splitTier_, maxCharsPerCue_.value_or(0),
-                                     !maxCharsPerCue_.has_value(),
-                                     rawSegmentsAreTranscribed_ && rawSegmentsMergeAllowed_};
-    runSplit(
-        materialSize(rawSegments_),
-        [request = std::move(request)](const std::atomic_bool *stop) { return BackgroundSplit::cues(request, stop); },
-        [this](QList<SubtitleCue> cues) {
-            setCues(cues);
-            return true;
-        },
-        std::nullopt);
-}
-
-void SubtitleState::runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo)
-{
-    cancelBackgroundSplit();
-    if (!backgroundSplitThreshold_ || material < *backgroundSplitThreshold_) {
-        if (land(work(nullptr)) && undo)
-            registerUndo(std::move(undo->before), undo->actionName);
-        return;
-    }
-    pendingUndo_ = std::move(undo);
-    setSplitting(true);
-    backgroundSplit_->start(std::move(work), [this, land = std::move(land)](QList<SubtitleCue> cues) {
-        const bool changed = land(std::move(cues));
-        // Read after landing: a tier change made meanwhile joined its step.
-        std::optional<PendingUndo> undo = std::exchange(pendingUndo_, std::nullopt);
-        setSplitting(false);
-        if (changed && undo)
-            registerUndo(std::move(undo->before), undo->actionName);
-    });
-}
-
-void SubtitleState::setBackgroundSplitThreshold(std::optional<qsizetype> characters)
-{
-    backgroundSplitThreshold_ = characters;
-}
-
-void SubtitleState::cancelBackgroundSplit()
-{
-    backgroundSplit_->cancel();
-    pendingUndo_.reset();
-    setSplitting(false);
-}
-
-void SubtitleState::setSplitTier(SentenceSplitter::Tier tier)
-{
-    // The current tier again still rebuilds: the user asked for fresh cues.
-    const QString actionName = localized("切换断句档位");
-    // A change made while the cues of an earlier change are still being made
-    // goes back with it, to the cues before both; one made while the cues of
-    // a load are being made has nothing to go back to.
-    std::optional<UndoSnapshot> before;
-    if (!isSplitting_)
-        before = makeUndoSnapshot();
-    else if (pendingUndo_)
-        before = pendingUndo_->before;
-    assignSplitTier(tier);
-    rebuildCuesFromSegments();
-    Q_EMIT cuesRemade();
-    if (!before)
-        return;
-    if (isSplitting_)
-        pendingUndo_ = PendingUndo{std::move(*before), actionName};
-    else
-        registerUndo(std::move(*before), actionName);
-}
-
 void SubtitleState::reset()
 {
-    replaceMaterial({}, false, true, std::nullopt, true);
+    replaceMaterial(SubtitleMaterial{}, std::nullopt, true);
 }
 
 bool SubtitleState::hasEditsSinceLoad() const
@@ -176,14 +80,14 @@ SubtitleState::DiscardLoss SubtitleState::discardLoss() const
         return DiscardLoss::translationsOrMarks;
     // Cues still being cut from loaded material are that material; a
     // history alone, of a document with nothing in it, is not.
-    if (cues_.isEmpty() && rawSegments_.isEmpty() && !isSplitting_)
+    if (cues_.isEmpty() && !holdsMaterial_)
         return DiscardLoss::nothing;
     return hasEditsSinceLoad() ? DiscardLoss::edits : DiscardLoss::material;
 }
 
 SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const
 {
-    return UndoSnapshot{cues_, splitTier_, savePartStates()};
+    return UndoSnapshot{cues_, savePartStates()};
 }
 
 QList<std::any> SubtitleState::savePartStates() const
@@ -204,9 +108,8 @@ void SubtitleState::restoreUndoSnapshot(const UndoSnapshot &snapshot)
 {
     // What undo or redo brings back stands; cues still being made would
     // overwrite it.
-    cancelBackgroundSplit();
+    Q_EMIT undoStepRestoring();
     setCues(snapshot.cues);
-    assignSplitTier(snapshot.splitTier);
     // A step taken before a part was added has nothing of it to bring back.
     for (qsizetype i = 0; i < undoableParts_.size() && i < snapshot.partStates.size(); ++i)
         undoableParts_[i]->restoreFromUndo(snapshot.partStates[i]);
@@ -219,5 +122,12 @@ void SubtitleState::registerUndo(UndoSnapshot before, const QString &actionName)
 
 void SubtitleState::registerCuesUndo(QList<SubtitleCue> before, const QString &actionName)
 {
-    registerUndo(UndoSnapshot{std::move(before), splitTier_, savePartStates()}, actionName);
+    registerUndo(UndoSnapshot{std::move(before), savePartStates()}, actionName);
+}
+
+std::any SubtitleState::saveUndoStep() const { return makeUndoSnapshot(); }
+
+void SubtitleState::registerUndoStep(std::any before, const QString &actionName)
+{
+    registerUndo(std::any_cast<UndoSnapshot>(std::move(before)), actionName);
 }

@@ -1,9 +1,6 @@
 #include "subtitles/SubtitleState.h"
 
-#include "subtitles/BackgroundSplit.h"
 #include "subtitles/CueListViewState.h"
-
-#include "services/Localization.h"
 
 #include <QThread>
 #include <QUndoStack>
@@ -16,14 +13,18 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
                              QObject *parent)
     : QObject(parent),
       undoManager_(new QUndoStack(this)),
-      backgroundSplit_(new BackgroundSplit(this)),
+      split_(std::make_unique<SubtitleSplit>(*this)),
       cueListView_(std::make_unique<CueListViewState>(static_cast<const ListedCues &>(*this))),
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),
       burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
 {
+    // The split ends first, as it did before the translation was a part.
+    connect(this, &SubtitleState::materialReplaced, split_.get(), &SubtitleSplit::materialReplaced);
     connect(this, &SubtitleState::materialReplaced, translationRun_.get(), &SubtitleTranslationRun::materialReplaced);
+    connect(this, &SubtitleState::materialLoaded, split_.get(), &SubtitleSplit::materialLoaded);
+    connect(this, &SubtitleState::undoStepRestoring, split_.get(), &SubtitleSplit::undoStepRestoring);
     CueListViewState *view = cueListView_.get();
     connect(this, &SubtitleState::materialReplaced, view, &CueListViewState::materialReplaced);
     connect(this, &SubtitleState::cuesRemoved, view, &CueListViewState::cuesRemoved);
@@ -33,7 +34,6 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
     addUndoableState(view);
 }
 
-// The split worker goes with its owner, the document.
 SubtitleState::~SubtitleState() = default;
 
 void SubtitleState::assertMainThread() const
@@ -81,16 +81,17 @@ void SubtitleState::setEditingText(bool editing)
     assign(isEditingText_, editing, &SubtitleState::isEditingTextChanged);
 }
 
-void SubtitleState::setResplitTargetMaxChars(int maxChars)
-{
-    assign(resplitTargetMaxChars_, maxChars, &SubtitleState::resplitTargetMaxCharsChanged);
-}
+
 
 
 void SubtitleState::setPreviewVisible(bool visible)
 {
     assign(isPreviewVisible_, visible, &SubtitleState::isPreviewVisibleChanged);
 }
+
+
+
+
 
 void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
 {
@@ -99,35 +100,6 @@ void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
 
 
 
-void SubtitleState::setRawSegments(const TimedTexts &segments)
-{
-    assign(rawSegments_, segments, &SubtitleState::rawSegmentsChanged);
-}
-
-void SubtitleState::assignSplitTier(SentenceSplitter::Tier tier)
-{
-    assign(splitTier_, tier, &SubtitleState::splitTierChanged);
-}
-
-void SubtitleState::setRawSegmentsAreTranscribed(bool transcribed)
-{
-    assign(rawSegmentsAreTranscribed_, transcribed, &SubtitleState::rawSegmentsAreTranscribedChanged);
-}
-
-void SubtitleState::setRawSegmentsMergeAllowed(bool allowed)
-{
-    assign(rawSegmentsMergeAllowed_, allowed, &SubtitleState::rawSegmentsMergeAllowedChanged);
-}
-
-void SubtitleState::setMaxCharsPerCue(const std::optional<int> &maxChars)
-{
-    assign(maxCharsPerCue_, maxChars, &SubtitleState::maxCharsPerCueChanged);
-}
-
-void SubtitleState::setSplitting(bool splitting)
-{
-    assign(isSplitting_, splitting, &SubtitleState::isSplittingChanged);
-}
 
 bool SubtitleState::hasTranslation() const
 {
@@ -150,12 +122,22 @@ qsizetype SubtitleState::indexOfCue(const QUuid &id) const
 
 QSet<QUuid> SubtitleState::cueIDsWithIssues() const
 {
-    const IssueMap issues = scanCueIssues();
+    const CueIssueMap issues = scanCueIssues();
     QSet<QUuid> ids;
     ids.reserve(issues.size());
     for (auto it = issues.cbegin(); it != issues.cend(); ++it)
         ids.insert(it.key());
     return ids;
+}
+
+void SubtitleState::announceCuesRemoved(const QSet<QUuid> &ids)
+{
+    Q_EMIT cuesRemoved(ids);
+}
+
+void SubtitleState::announceCuesRemade()
+{
+    Q_EMIT cuesRemade();
 }
 
 void SubtitleState::storeRetimedCues(QList<SubtitleCue> cues)

@@ -1,18 +1,25 @@
 #pragma once
 
 #include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/CueIssue.h"
 #include "subtitles/CueTimeEntry.h"
 #include "subtitles/CueToolOpening.h"
 #include "subtitles/ListedCues.h"
 #include "services/LocalizedMessage.h"
 #include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
-#include "subtitles/SentenceSplitter.h"
+#include "subtitles/SplittableCues.h"
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
+#include "subtitles/SubtitleMaterial.h"
 #include "subtitles/DisplayedCues.h"
+#include "subtitles/FindReplaceMatch.h"
+#include "subtitles/FindReplaceScope.h"
+#include "subtitles/OverlapFix.h"
 #include "subtitles/SubtitleOutputMode.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/TimeShiftTarget.h"
 #include "subtitles/TimedText.h"
 #include "subtitles/TranslatableCues.h"
 
@@ -25,12 +32,9 @@
 
 #include <any>
 #include <array>
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class BackgroundSplit;
 class CueListViewState;
 class DeepLDocumentTranslator;
 class QUndoStack;
@@ -40,99 +44,34 @@ class UndoableState;
 
 // One file's subtitles as the user edits them: the loaded material, the cues
 // built from it, their translations and marks. Beside it, each with its own
-// state and signals, its parts: the translation (translationRun), which reads
-// and writes the cues through the TranslatableCues side and learns of new
-// material through `materialReplaced`; the look of the subtitles
-// (burnStyle), which reads them through the DisplayedCues side; and the cue
-// list as the user sees it (cueListView: filter, sort, selection), which
-// reads them through the ListedCues side and follows what the edits announce
-// (`cuesRemoved`, `cuesPasted`, ...). The document never calls into a part:
-// a command that works on the selected cues is handed their identifiers.
+// state and signals, its parts: the split (split), which cuts the cues from
+// the material through the SplittableCues side and learns of new material
+// through `materialReplaced` and `materialLoaded`; the translation
+// (translationRun), which reads and writes the cues through the
+// TranslatableCues side and learns of new material through
+// `materialReplaced`; the look of the subtitles (burnStyle), which reads
+// them through the DisplayedCues side; and the cue list as the user sees it
+// (cueListView: filter, sort, selection), which reads them through the
+// ListedCues side and follows what the edits announce (`cuesRemoved`,
+// `cuesPasted`, ...). The document never calls into a part: a command that
+// works on the selected cues is handed their identifiers.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
 // stored one. The operations live in several source files, one per concern
 // (loading and undo, cue editing, timing tools, ...).
-class SubtitleState : public QObject, public TranslatableCues, public DisplayedCues, public ListedCues {
+class SubtitleState : public QObject,
+                      public TranslatableCues,
+                      public DisplayedCues,
+                      public SplittableCues,
+                      public ListedCues {
     Q_OBJECT
 
 public:
-    // A timing or length problem of one cue.
-    enum class CueIssue { overlap, tooShort, tooFast, tooLong, invalid };
-    static constexpr std::array<CueIssue, 5> allCueIssues{
-        CueIssue::overlap, CueIssue::tooShort, CueIssue::tooFast, CueIssue::tooLong,
-        CueIssue::invalid};
-    static QString rawValue(CueIssue issue);
-    static QString title(CueIssue issue);
-    static QString detail(CueIssue issue);
-    friend size_t qHash(CueIssue issue, size_t seed = 0) noexcept
-    {
-        return ::qHash(static_cast<int>(issue), seed);
-    }
-    // Only cues with at least one issue are keys.
-    using IssueMap = QHash<QUuid, QSet<CueIssue>>;
-
-    // Which cues a time shift moves.
-    enum class TimeShiftTarget { selected, currentAndAfter, all, betweenMarks };
-    static constexpr std::array<TimeShiftTarget, 4> allTimeShiftTargets{
-        TimeShiftTarget::selected, TimeShiftTarget::currentAndAfter, TimeShiftTarget::all,
-        TimeShiftTarget::betweenMarks};
-    static QString rawValue(TimeShiftTarget target);
-    // The label under which the time-shift sheet offers the target.
-    static QString actionName(TimeShiftTarget target);
-
-    enum class SubtitleFrameRatePreset { fps23976, fps24, fps25, fps2997, fps30, custom };
-    static constexpr std::array<SubtitleFrameRatePreset, 6> allFrameRatePresets{
-        SubtitleFrameRatePreset::fps23976, SubtitleFrameRatePreset::fps24,
-        SubtitleFrameRatePreset::fps25,    SubtitleFrameRatePreset::fps2997,
-        SubtitleFrameRatePreset::fps30,    SubtitleFrameRatePreset::custom};
-    static QString rawValue(SubtitleFrameRatePreset preset);
-    // Nothing for `custom`, whose rate the user types.
-    static std::optional<double> frameRate(SubtitleFrameRatePreset preset);
-    // A typed rate: full-width stops ("。", "．") read as ".", spaces trimmed.
-    static std::optional<double> parseCustomFrameRate(const QString &typed);
-
-    struct OverlapFix {
-        int adjusted = 0;
-        // Overlapping cues the gap would leave no time for.
-        int unadjusted = 0;
-        friend bool operator==(const OverlapFix &, const OverlapFix &) = default;
-    };
-
-    // Which texts find and replace look at.
-    enum class FindReplaceScope { original, translated, both };
-    static constexpr std::array<FindReplaceScope, 3> allFindReplaceScopes{
-        FindReplaceScope::original, FindReplaceScope::translated, FindReplaceScope::both};
-    static QString rawValue(FindReplaceScope scope);
-    static QString title(FindReplaceScope scope);
-
-    // What a list of matches stands for: the matched fields (one per field
-    // of a cue, however often it holds the query), the occurrences of the
-    // query in them, and the cues they belong to.
-    struct FindReplaceTally {
-        int fields = 0;
-        int occurrences = 0;
-        int cues = 0;
-        friend bool operator==(const FindReplaceTally &, const FindReplaceTally &) = default;
-    };
-
-    // One searched field of one cue that holds the query at least once.
-    struct FindReplaceMatch {
-        QUuid cueID;
-        // In the translation rather than the original text.
-        bool inTranslated = false;
-        friend bool operator==(const FindReplaceMatch &, const FindReplaceMatch &) = default;
-        friend size_t qHash(const FindReplaceMatch &match, size_t seed = 0) noexcept
-        {
-            return qHashMulti(seed, match.cueID, match.inTranslated);
-        }
-    };
-
-    // What an undoable edit can take back: the cue list, the split tier and
-    // what the parts keep (the cue list's selection), copied by value.
+    // What an undoable edit can take back: the cue list and what the parts
+    // keep (the split tier, the cue list's selection), copied by value.
     struct UndoSnapshot {
         QList<SubtitleCue> cues;
-        SentenceSplitter::Tier splitTier = SentenceSplitter::Tier::original;
         // What each part handed to addUndoableState saved, in the order the
         // parts were added.
         QList<std::any> partStates;
@@ -161,30 +100,18 @@ public:
     void setOutputMode(SubtitleOutputMode mode);
     bool isEditingText() const { return isEditingText_; }
     void setEditingText(bool editing);
-    int resplitTargetMaxChars() const { return resplitTargetMaxChars_; }
-    void setResplitTargetMaxChars(int maxChars);
     bool isPreviewVisible() const { return isPreviewVisible_; }
     void setPreviewVisible(bool visible);
     BilingualDisplayMode bilingualDisplayMode() const override { return bilingualDisplayMode_; }
     void setBilingualDisplayMode(BilingualDisplayMode mode);
-    const TimedTexts &rawSegments() const { return rawSegments_; }
-    void setRawSegments(const TimedTexts &segments);
-    SentenceSplitter::Tier splitTier() const { return splitTier_; }
-    // Stores the tier only; setSplitTier rebuilds the cues (an undoable step).
-    void assignSplitTier(SentenceSplitter::Tier tier);
-    bool rawSegmentsAreTranscribed() const { return rawSegmentsAreTranscribed_; }
-    void setRawSegmentsAreTranscribed(bool transcribed);
-    bool rawSegmentsMergeAllowed() const { return rawSegmentsMergeAllowed_; }
-    void setRawSegmentsMergeAllowed(bool allowed);
-    // Absent: the splitter's automatic length rule.
-    const std::optional<int> &maxCharsPerCue() const { return maxCharsPerCue_; }
-    void setMaxCharsPerCue(const std::optional<int> &maxChars);
 
     // --- Collaborators (not observed) ------------------------------------
 
     // The document's own history: undo and redo here never touch another
     // document. The panel drives it (undo, redo, canUndo, undoText, ...).
     QUndoStack *undoManager() const { return undoManager_; }
+    SubtitleSplit &split() { return *split_; }
+    const SubtitleSplit &split() const { return *split_; }
     SubtitleTranslationRun &translationRun() { return *translationRun_; }
     const SubtitleTranslationRun &translationRun() const { return *translationRun_; }
     SubtitleBurnStyle &burnStyle() { return *burnStyle_; }
@@ -207,24 +134,19 @@ public:
     // asks first unless this is `nothing`.
     enum class DiscardLoss { nothing, material, edits, translationsOrMarks };
     DiscardLoss discardLoss() const;
-    // --- Loading, split tiers and undo -----------------------------------
+    // --- Loading and undo -------------------------------------------------
 
     // Recognised speech. Each segment's end is raised to its start when it
     // lies before it, texts are trimmed and blank ones dropped. Merging into
     // sentences is allowed only under `mergeSentences` and when some text
     // ends a sentence. Resets the tier and clears the undo history.
+    // The split cuts the cues (see SubtitleSplit).
     void loadRawSegments(const TimedTexts &segments, const std::optional<QString> &fileName,
                          RecognitionSegmentation segmentation);
     // SRT text, never merged into sentences. Throws the reader's
     // SRTParseError before anything of the document changes. Returns the
     // blocks of the text that gave no cue, which the caller tells the user.
     qsizetype loadSRTText(const QString &text, const std::optional<QString> &fileName);
-    // Rebuilds the cues with the new tier, also when it is the current one.
-    // Undoable.
-    void setSplitTier(SentenceSplitter::Tier tier);
-    // Fresh cues from the raw segments: new identifiers, no translations, no
-    // marks; what becomes of the selection is the callers' to announce.
-    void rebuildCuesFromSegments();
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
     //
@@ -234,19 +156,9 @@ public:
     // worker thread.
     void reset();
 
-    // From now on, material of at least `characters` code units is split on
-    // a worker thread: a load, a tier change, a rebuild and the commands
-    // that cut or join cues (re-splitting one or all long cues, merging all
-    // into sentences) return at once, `isSplitting` holds until the cues
-    // arrive, and a load empties the cue list meanwhile. A new load, a
-    // reset, a tier change or an undo drops the split under way; a command
-    // undoes as one step once its cues are in, and its cues are dropped when
-    // the list they were made from was changed meanwhile. Absent (the
-    // default): every split runs where it is asked for.
-    void setBackgroundSplitThreshold(std::optional<qsizetype> characters);
-    bool isSplitting() const { return isSplitting_; }
     UndoSnapshot makeUndoSnapshot() const;
-    // Puts the snapshot's cues and tier back, then what each part kept.
+    // Puts the snapshot's cues and the parts' states back, once the split
+    // under way has ended.
     void restoreUndoSnapshot(const UndoSnapshot &snapshot);
     // Records one undoable step: `before` comes back on undo, the state of
     // that moment on redo, alternating under `actionName`.
@@ -254,23 +166,18 @@ public:
     void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) override;
     // From now on every undo step keeps the part's state and brings it back.
     // The part lives as long as the document.
-    void addUndoableState(UndoableState *part);
+    void addUndoableState(UndoableState *part) override;
 
     // --- Cue editing ------------------------------------------------------
 
     void toggleMark(const QUuid &id);
     void deleteCue(const QUuid &id);
     void mergeCues(const QSet<QUuid> &ids);
-    // The commands that re-split or merge the whole list, or re-split one
-    // cue, do nothing while cues are being made.
-    void resplitCue(const SubtitleCue &cue);
     void splitCue(const QUuid &id, const QStringList &originalLines,
                   const std::optional<QStringList> &translatedLines = std::nullopt);
     // The pasted block keeps its internal timing and starts where the anchor
     // cue (or, without one, the last cue) ends.
     void pasteCues(const TimedTexts &texts, const std::optional<QUuid> &after = std::nullopt);
-    void resplitAllLongCues();
-    void mergeAllIntoSentences();
     // Swaps the texts of the cues with these identifiers.
     void swapOriginalAndTranslation(const QSet<QUuid> &ids);
     void updateCueText(const QUuid &id, const QString &text);
@@ -288,16 +195,11 @@ public:
     // Position in cues() of the first cue with the identifier, or -1. Looked
     // up in an index rebuilt once after each new cue list.
     qsizetype indexOfCue(const QUuid &id) const override;
-    quint64 cuesRevision() const override { return cuesRevision_; }
     QSet<QUuid> cueIDsWithIssues() const override;
-    // Whether re-splitting would cut the cue: it shows at least
-    // resplitTargetMaxChars characters (formatting markup left out).
-    bool needsResplit(const SubtitleCue &cue) const;
 
     // --- Timing checks -----------------------------------------------------
 
-    IssueMap scanCueIssues() const;
-    static QHash<CueIssue, int> countIssues(const IssueMap &issues);
+    CueIssueMap scanCueIssues() const;
     // Positions of the covered cues, ascending. `selected` is the cue
     // list's selection: the selected target's cues, and the current cue (the
     // first selected one in document order) the others start from.
@@ -321,8 +223,6 @@ public:
     // covered start goes below 0. Undoable.
     int shiftTimes(TimeShiftTarget target, const QSet<QUuid> &selected, double offset);
     int shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected, double start);
-    // source ÷ target, for rates from 1 to 240; nothing otherwise.
-    static std::optional<double> frameRateConversionFactor(double source, double target);
     // Scales every time; returns the number of cues converted. Undoable.
     int convertFrameRate(double factor);
     // Ends each cue at least `gap` before the next one starts. Undoable
@@ -368,18 +268,17 @@ Q_SIGNALS:
     void sourceFileNameChanged();
     void outputModeChanged();
     void isEditingTextChanged();
-    void resplitTargetMaxCharsChanged();
     void isPreviewVisibleChanged();
     void bilingualDisplayModeChanged();
-    void rawSegmentsChanged();
-    void splitTierChanged();
-    void rawSegmentsAreTranscribedChanged();
-    void rawSegmentsMergeAllowedChanged();
-    void maxCharsPerCueChanged();
-    void isSplittingChanged();
     // The material was replaced (a load) or emptied (a reset): the jobs of
     // the old material end. Sent before anything of the document changes.
     void materialReplaced(bool emptied);
+    // The new material, once the file name is its own and the selection
+    // gone:
+    // the split makes the cues from it. Then the undo history goes.
+    void materialLoaded(const SubtitleMaterial &material);
+    // An undo or redo is about to put a step back; sent before its cues.
+    void undoStepRestoring();
     // What an edit did to the cues, for those who keep identifiers of them
     // (the cue list's selection). Each follows the edit's new list.
     // Cues an edit took out (a deletion; a cue re-split into pieces).
@@ -398,38 +297,24 @@ private:
     void assign(T &field, const T &value, void (SubtitleState::*changed)());
     void assertMainThread() const;
 
-    // Drops the split under way in the background, and the undo step it
-    // was to register.
-    void cancelBackgroundSplit();
-    // Every command that makes cues by cutting or joining texts goes through
-    // here: `work` makes them from copies it holds, on the worker thread
-    // when the material (`material` code units) reaches the background
-    // threshold and at once otherwise, and `land` applies them on the main
-    // thread, answering whether it changed the document; then `undo` (or
-    // the step a tier change made meanwhile joined to it) is registered.
-    // While the worker runs `isSplitting` holds and the call has returned.
-    using SplitWork = std::function<QList<SubtitleCue>(const std::atomic_bool *stop)>;
-    using SplitLanding = std::function<bool(QList<SubtitleCue> cues)>;
-    struct PendingUndo {
-        UndoSnapshot before;
-        QString actionName;
-    };
-    void runSplit(qsizetype material, SplitWork work, SplitLanding land, std::optional<PendingUndo> undo);
-    // The whole cue list replaced by what `work` makes of it, as one step
-    // named `actionName`, and announced as remade.
-    void replaceCuesBySplit(SplitWork work, const QString &actionName);
-    void setSplitting(bool splitting);
     // Replaces one cue where it stands (notifies `cueChanged`).
     void replaceCue(qsizetype index, const SubtitleCue &cue);
+    // The SplittableCues side, for the split only (and the revision for the
+    // cue list's rows).
+    quint64 cuesRevision() const override { return cuesRevision_; }
     // Stores the cue list an edit that set start times made, in start order.
-    void storeRetimedCues(QList<SubtitleCue> cues);
+    void storeRetimedCues(QList<SubtitleCue> cues) override;
+    std::any saveUndoStep() const override;
+    void announceCuesRemoved(const QSet<QUuid> &ids) override;
+    void announceCuesRemade() override;
+    void registerUndoStep(std::any before, const QString &actionName) override;
 
     // Every load and reset passes through here, so that nothing of the
     // material before stays: its jobs and what the last run said end, and
-    // the selection, the tier and the undo history go. The cues are rebuilt
-    // from `raw` (emptied while a split on the worker makes them).
-    void replaceMaterial(const TimedTexts &raw, bool transcribed, bool mergeAllowed,
-                         const std::optional<QString> &fileName, bool emptying = false);
+    // the selection, the tier and the undo history go. The split rebuilds
+    // the cues from `material` (emptied while its worker makes them).
+    void replaceMaterial(const SubtitleMaterial &material, const std::optional<QString> &fileName,
+                         bool emptying = false);
     QList<SubtitleCue> cues_;
     // Identifier → first position; rebuilt on the first lookup after the
     // list was replaced.
@@ -440,7 +325,6 @@ private:
     std::optional<QString> sourceFileName_;
     SubtitleOutputMode outputMode_ = SubtitleOutputMode::burn;
     bool isEditingText_ = false;
-    int resplitTargetMaxChars_ = 90;
     bool isPreviewVisible_ = true;
     BilingualDisplayMode bilingualDisplayMode_ = BilingualDisplayMode::bilingual;
     // Counts the loads and resets: a run's failure is told only about the
@@ -450,18 +334,12 @@ private:
     // generation: typing is no undo step, so the history cannot tell.
     std::optional<quint64> typedIntoGeneration_;
     QUndoStack *undoManager_ = nullptr;
-    TimedTexts rawSegments_;
-    SentenceSplitter::Tier splitTier_ = SentenceSplitter::Tier::original;
-    bool rawSegmentsAreTranscribed_ = false;
-    bool rawSegmentsMergeAllowed_ = true;
-    std::optional<int> maxCharsPerCue_;
-    BackgroundSplit *backgroundSplit_ = nullptr;
-    std::optional<qsizetype> backgroundSplitThreshold_;
-    bool isSplitting_ = false;
-    // The step the split under way registers once its cues are in.
-    std::optional<PendingUndo> pendingUndo_;
+    // The last load gave material (cues in the making are that material).
+    bool holdsMaterial_ = false;
     QList<UndoableState *> undoableParts_;
     QList<std::any> savePartStates() const;
+    // After the cues it writes, so that it goes before them.
+    std::unique_ptr<SubtitleSplit> split_;
     std::unique_ptr<CueListViewState> cueListView_;
     // Last, so that it goes first: a closed document's run sends nothing
     // more while the document is still whole.

@@ -81,8 +81,6 @@ public:
     const std::optional<LocalizedMessage> &translationNotice() const { return translationNotice_; }
     void setTranslationNotice(const std::optional<LocalizedMessage> &notice);
 
-    const std::shared_ptr<SubtitleTranslator> &translator() const { return translator_; }
-    const std::shared_ptr<DeepLDocumentTranslator> &documentTranslator() const { return documentTranslator_; }
     const std::shared_ptr<TranslationCredentialStoring> &credentialStore() const { return credentialStore_; }
 
     // Cues whose translation is none a translation run wrote there: typed,

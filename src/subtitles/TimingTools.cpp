@@ -14,87 +14,6 @@
 
 namespace {
 
-// Fixed limits; the length limit does not follow the re-split setting.
-constexpr double kShortestSeconds = 1.0;
-constexpr double kFastestCharsPerSecond = 20.0;
-constexpr qsizetype kLongestCharacters = 90;
-
-using CueIssue = SubtitleState::CueIssue;
-using TimeShiftTarget = SubtitleState::TimeShiftTarget;
-using SubtitleFrameRatePreset = SubtitleState::SubtitleFrameRatePreset;
-
-// Everything an issue is shown with: the name it is stored and found by,
-// and its title and detail in the interface language (looked up on each
-// call, so they follow a change of language).
-struct IssueTexts {
-    const char *rawValue = nullptr;
-    QString title;
-    QString detail;
-};
-
-IssueTexts issueTexts(CueIssue issue)
-{
-    switch (issue) {
-    case CueIssue::overlap:
-        return {"overlap", localized("时间重叠"), localized("跟下一条的时间叠在一起")};
-    case CueIssue::tooShort:
-        return {"tooShort", localized("时长过短"), localizedFormat("短于 %1$@ 秒", {QStringLiteral("1.0")})};
-    case CueIssue::tooFast:
-        return {"tooFast", localized("语速过快"),
-                localizedFormat("每秒超过 %1$@ 个字", {QString::number(int(kFastestCharsPerSecond))})};
-    case CueIssue::tooLong:
-        return {"tooLong", localized("单条过长"),
-                localizedFormat("单条超过 %1$@ 个字", {QString::number(kLongestCharacters)})};
-    case CueIssue::invalid:
-        return {"invalid", localized("时间倒置或空行"), localized("结束时间不晚于开始时间，或正文是空的")};
-    }
-    return {};
-}
-
-// A shift target's stored name and the name of its undo step.
-struct TargetTexts {
-    const char *rawValue = nullptr;
-    QString actionName;
-};
-
-TargetTexts targetTexts(TimeShiftTarget target)
-{
-    switch (target) {
-    case TimeShiftTarget::selected:
-        return {"selected", localized("改变选择行时间")};
-    case TimeShiftTarget::currentAndAfter:
-        return {"currentAndAfter", localized("改变当前和后续行时间")};
-    case TimeShiftTarget::all:
-        return {"all", localized("改变全部行时间")};
-    case TimeShiftTarget::betweenMarks:
-        return {"betweenMarks", localized("改变标记之间行时间")};
-    }
-    return {};
-}
-
-struct FrameRatePresetRow {
-    SubtitleFrameRatePreset preset;
-    const char *rawValue;
-    std::optional<double> rate; // none: typed by the user
-};
-
-const FrameRatePresetRow *frameRatePresetRow(SubtitleFrameRatePreset preset)
-{
-    static const FrameRatePresetRow rows[] = {
-        {SubtitleFrameRatePreset::fps23976, "fps23976", 24000.0 / 1001.0},
-        {SubtitleFrameRatePreset::fps24, "fps24", 24.0},
-        {SubtitleFrameRatePreset::fps25, "fps25", 25.0},
-        {SubtitleFrameRatePreset::fps2997, "fps2997", 30000.0 / 1001.0},
-        {SubtitleFrameRatePreset::fps30, "fps30", 30.0},
-        {SubtitleFrameRatePreset::custom, "custom", std::nullopt},
-    };
-    for (const FrameRatePresetRow &row : rows) {
-        if (row.preset == preset)
-            return &row;
-    }
-    return nullptr;
-}
-
 // The positions of the cues that `wanted` picks, in document order.
 template <typename Predicate>
 QList<qsizetype> positionsWhere(const QList<SubtitleCue> &cues, Predicate wanted)
@@ -118,24 +37,10 @@ double earliestStartOf(const QList<SubtitleCue> &cues, const QList<qsizetype> &p
 
 } // namespace
 
-QString SubtitleState::rawValue(CueIssue issue)
+CueIssueMap SubtitleState::scanCueIssues() const
 {
-    return QString::fromLatin1(issueTexts(issue).rawValue);
-}
-
-QString SubtitleState::title(CueIssue issue)
-{
-    return issueTexts(issue).title;
-}
-
-QString SubtitleState::detail(CueIssue issue)
-{
-    return issueTexts(issue).detail;
-}
-
-SubtitleState::IssueMap SubtitleState::scanCueIssues() const
-{
-    IssueMap issues;
+    using namespace cueissuelimits;
+    CueIssueMap issues;
     for (qsizetype i = 0; i < cues_.size(); ++i) {
         const SubtitleCue &cue = cues_[i];
         QSet<CueIssue> found;
@@ -144,13 +49,13 @@ SubtitleState::IssueMap SubtitleState::scanCueIssues() const
             found.insert(CueIssue::invalid);
         // Length and reading speed count what is read, not the formatting markup.
         const qsizetype characters = TextUnits::shownCharacterCount(cue.text);
-        if (characters > kLongestCharacters)
+        if (characters > longestCharacters)
             found.insert(CueIssue::tooLong);
         if (cue.end > cue.start) {
             const double duration = cue.end - cue.start;
-            if (duration < kShortestSeconds)
+            if (duration < shortestSeconds)
                 found.insert(CueIssue::tooShort);
-            if (double(characters) / duration > kFastestCharsPerSecond)
+            if (double(characters) / duration > fastestCharsPerSecond)
                 found.insert(CueIssue::tooFast);
         }
         // Only the earlier cue of an overlapping pair is flagged.
@@ -160,50 +65,6 @@ SubtitleState::IssueMap SubtitleState::scanCueIssues() const
             issues.insert(cue.id, found);
     }
     return issues;
-}
-
-QHash<SubtitleState::CueIssue, int> SubtitleState::countIssues(const IssueMap &issues)
-{
-    QHash<CueIssue, int> counts;
-    for (const QSet<CueIssue> &set : issues) {
-        for (CueIssue issue : set)
-            ++counts[issue];
-    }
-    return counts;
-}
-
-QString SubtitleState::rawValue(TimeShiftTarget target)
-{
-    return QString::fromLatin1(targetTexts(target).rawValue);
-}
-
-QString SubtitleState::actionName(TimeShiftTarget target)
-{
-    return targetTexts(target).actionName;
-}
-
-QString SubtitleState::rawValue(SubtitleFrameRatePreset preset)
-{
-    const FrameRatePresetRow *row = frameRatePresetRow(preset);
-    return row ? QString::fromLatin1(row->rawValue) : QString();
-}
-
-std::optional<double> SubtitleState::frameRate(SubtitleFrameRatePreset preset)
-{
-    const FrameRatePresetRow *row = frameRatePresetRow(preset);
-    return row ? row->rate : std::nullopt;
-}
-
-std::optional<double> SubtitleState::parseCustomFrameRate(const QString &typed)
-{
-    QString text = typed;
-    text.replace(u'。', u'.').replace(u'．', u'.');
-    text = TextUnits::trimmedOfSpaces(text).toString();
-    bool ok = false;
-    const double rate = text.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return rate;
 }
 
 QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target, const QSet<QUuid> &selected) const
@@ -260,7 +121,7 @@ QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target, const QSet<QU
     return positions;
 }
 
-SubtitleState::TimeShiftTarget SubtitleState::openingTimeShiftTarget(CueToolOpening opening)
+TimeShiftTarget SubtitleState::openingTimeShiftTarget(CueToolOpening opening)
 {
     switch (opening) {
     case CueToolOpening::allCues:
@@ -347,17 +208,6 @@ int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid>
     return offset ? shiftTimes(target, selected, *offset) : 0;
 }
 
-std::optional<double> SubtitleState::frameRateConversionFactor(double source, double target)
-{
-    auto usable = [](double rate) { return std::isfinite(rate) && rate >= 1 && rate <= 240; };
-    if (!usable(source) || !usable(target))
-        return std::nullopt;
-    const double factor = source / target;
-    if (!std::isfinite(factor) || !(factor > 0))
-        return std::nullopt;
-    return factor;
-}
-
 int SubtitleState::convertFrameRate(double factor)
 {
     if (!std::isfinite(factor) || !(factor > 0) || factor == 1 || cues_.isEmpty())
@@ -379,7 +229,7 @@ int SubtitleState::convertFrameRate(double factor)
     return count;
 }
 
-SubtitleState::OverlapFix SubtitleState::fixOverlaps(double gap, const QString &actionName)
+OverlapFix SubtitleState::fixOverlaps(double gap, const QString &actionName)
 {
     if (!std::isfinite(gap) || cues_.size() < 2)
         return {};

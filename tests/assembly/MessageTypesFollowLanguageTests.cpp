@@ -5,7 +5,7 @@
 // reads exactly as the same message made after the switch.
 #include "LaunchedApplication.h"
 #include "app/ExternalFileHandoff.h"
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
 #include "media/MediaCompatibility.h"
 #include "media/MediaFrameworkError.h"
 #include "media/OutsideMedia.h"

@@ -2,9 +2,9 @@
 #include "app/BatchSubtitle.h"
 #include "app/LaunchRequest.h"
 #include "assembly/StandardModel.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputs.h"
 #include "ui/shell/KlemvoApp.h"
 
 #include <QDBusConnection>

@@ -1,8 +1,8 @@
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/readiness/BatchReadiness.h"
 #include "services/SettingsStore.h"
 #include "services/TesselWhisperApp.h"
 

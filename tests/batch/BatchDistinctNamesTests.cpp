@@ -1,12 +1,12 @@
 #include "BatchTestSupport.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/outputs/BatchOutputs.h"
 
 #include "TestSupport.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/run/BatchRunControl.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "TestSupport.h"
 #include "WithoutReadOverride.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
 
 #include <gtest/gtest.h>
 

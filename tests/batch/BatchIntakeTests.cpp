@@ -2,10 +2,10 @@
 
 #include "TestSupport.h"
 #include "WithoutReadOverride.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/AppLanguage.h"
 #include "services/PrivateTemporaryFolder.h"
 
@@ -684,11 +684,11 @@ TEST(BatchIntake, TheSubfolderSwitchRescansOnlyWhenIdle)
     scanAndWait(manager, root.path());
     EXPECT_EQ(relativePaths(manager), (QStringList{"sub/inner.mp4", "top.mp4"}));
 
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     manager.intake().setIncludeSubfolders(false);
     EXPECT_FALSE(manager.intake().includeSubfolders());
     EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::ready);
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
 
     manager.intake().setIncludeSubfolders(true);
     manager.intake().setIncludeSubfolders(false);

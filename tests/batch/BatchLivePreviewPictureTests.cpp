@@ -1,4 +1,4 @@
-#include "batch/BatchLivePreviewPicture.h"
+#include "batch/style/BatchLivePreviewPicture.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 #include "transcode/burn/SubtitleFontResolver.h"
 

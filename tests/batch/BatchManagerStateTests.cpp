@@ -1,10 +1,10 @@
-#include "batch/BatchIntake.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
 
 #include "LogRecorder.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/LocalizedMessage.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ TEST(BatchManagerState, ANewManagerStartsEmptyWithSubfoldersAndBurnOn)
     BatchSubtitleManager manager;
     EXPECT_EQ(manager.intake().scanState(), BatchIntake::ScanState::Kind::idle);
     EXPECT_TRUE(manager.intake().includeSubfolders());
-    EXPECT_TRUE(manager.run().lastRunIncludedBurn());
+    EXPECT_TRUE(manager.runRecord().lastRunIncludedBurn());
     EXPECT_FALSE(manager.run().pauseGate().isPaused);
     EXPECT_TRUE(manager.items().isEmpty());
     EXPECT_EQ(manager.style(), BatchSubtitleStyle());
@@ -44,8 +44,8 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
 {
     BatchSubtitleManager manager;
     QSignalSpy style(&manager, &BatchSubtitleManager::styleChanged);
-    QSignalSpy progress(&manager.run(), &BatchRunControl::activeProgressChanged);
-    QSignalSpy running(&manager.run(), &BatchRunControl::isRunningChanged);
+    QSignalSpy progress(&manager.runRecord(), &BatchRunRecord::activeProgressChanged);
+    QSignalSpy running(&manager.runRecord(), &BatchRunRecord::isRunningChanged);
     QSignalSpy maps(&manager, &BatchSubtitleManager::originalSRTURLsChanged);
     QSignalSpy items(&manager, &BatchSubtitleManager::itemsChanged);
 
@@ -61,12 +61,12 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
     const BatchRunControl::ActiveProgress withoutFraction{QStringLiteral("a"), localizedMessage("识别中"), std::nullopt};
     BatchRunControl::ActiveProgress atZero = withoutFraction;
     atZero.fraction = 0.0;
-    manager.run().setActiveProgress(withoutFraction);
-    manager.run().setActiveProgress(withoutFraction);
-    manager.run().setActiveProgress(atZero);
+    manager.runRecord().setActiveProgress(withoutFraction);
+    manager.runRecord().setActiveProgress(withoutFraction);
+    manager.runRecord().setActiveProgress(atZero);
     EXPECT_EQ(progress.count(), 2);
 
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
     EXPECT_EQ(running.count(), 0);
     manager.setOriginalSRTURLs({});
     manager.setOriginalSRTURLs({{QStringLiteral("a"), QUrl::fromLocalFile(QStringLiteral("/v/a.srt"))}});

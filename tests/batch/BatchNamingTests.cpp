@@ -1,4 +1,4 @@
-#include "batch/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputNaming.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "batch/BatchOptions.h"
+#include "batch/common/BatchOptions.h"
 
 #include <gtest/gtest.h>
 

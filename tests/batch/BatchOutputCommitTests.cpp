@@ -5,9 +5,9 @@
 #include "BatchRunTestSupport.h"
 #include "WithoutReadOverride.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchRunControl.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/run/BatchRunControl.h"
 
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -94,9 +94,9 @@ TEST(BatchOutputCommit, AnUnreadableSubtitleBesideAVideoIsNamedAtTheScanAndNever
         EXPECT_EQ(harness.recognition->started, 1);
         EXPECT_EQ(harness.stage(QStringLiteral("a.mp4")),
                   BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("a.srt"))));
-        ASSERT_TRUE(manager.run().lastRunSummary());
-        EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 0);
-        EXPECT_EQ(manager.run().lastRunSummary()->failed, 1);
+        ASSERT_TRUE(manager.runRecord().lastRunSummary());
+        EXPECT_EQ(manager.runRecord().lastRunSummary()->subtitleFilesWritten, 0);
+        EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 1);
     }
     EXPECT_EQ(testsupport::readFile(sidecar), usersSubtitle);
     EXPECT_EQ(harness.stage(QStringLiteral("b.mp4")), BatchSubtitleStage(Kind::done));
@@ -123,10 +123,10 @@ TEST(BatchOutputCommit, ASubtitlePutBesideTheVideoDuringRecognitionIsNeverWritte
               BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"))));
     EXPECT_EQ(testsupport::readFile(beside), usersSubtitle);
     EXPECT_TRUE(temporaryFiles(harness.videoFolder()).isEmpty());
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 0) << "nothing was written";
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 0);
-    EXPECT_EQ(manager.run().lastRunSummary()->failed, 1);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->subtitleFilesWritten, 0) << "nothing was written";
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 0);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 1);
 }
 
 // Every file a run writes under its own names in the output folder, each
@@ -175,7 +175,7 @@ TEST(BatchOutputCommit, EarlierOutputsUnderTheRunsOwnNamesGoToTheTrashWhole)
         EXPECT_NE(testsupport::readFile(written.path), QByteArray("earlier ") + written.writer);
     }
     EXPECT_TRUE(temporaryFiles(out.path()).isEmpty()) << temporaryFiles(out.path()).join(' ').toStdString();
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 3);
-    EXPECT_EQ(manager.run().lastRunSummary()->videosWritten, 1);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->subtitleFilesWritten, 3);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->videosWritten, 1);
 }

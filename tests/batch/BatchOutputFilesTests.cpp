@@ -1,4 +1,4 @@
-#include "batch/BatchOutputFiles.h"
+#include "batch/outputs/BatchOutputFiles.h"
 
 #include "TestSupport.h"
 

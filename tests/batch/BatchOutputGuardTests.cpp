@@ -1,11 +1,11 @@
 #include "BatchTestSupport.h"
 
 #include "TestSupport.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputFiles.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputFiles.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/ImportDialogs.h"
 
 #include <gtest/gtest.h>
@@ -98,7 +98,7 @@ TEST(BatchOutputGuard, AsksOnlyWhenOutputsOrARecognisedSubtitleHaveNowhereToGo)
     // Nothing is asked while work is under way.
     style.outputLocation = BatchOutputLocation::sourceFolder;
     manager.setStyle(style);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     manager.outputs().ensureOutputFolder();
     EXPECT_TRUE(fixture.alerts.asked.isEmpty());
 }

@@ -6,14 +6,15 @@
 #include "InMemoryCredentialStore.h"
 
 #include "TestSupport.h"
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchFileSystem.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchStylePreview.h"
+#include "batch/common/BatchFileSystem.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchRunRecord.h"
+#include "batch/stages/BatchDiskStages.h"
+#include "batch/style/BatchStylePreview.h"
 #include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -302,7 +303,7 @@ TEST(BatchReadiness, WhatTheSelectionLacksReadFromTheListAlone)
     EXPECT_EQ(readiness.selectedMissingSubtitleCount(), 1);
 }
 
-TEST(BatchRunControl, ProgressCountsThePlanOverTheListItReads)
+TEST(BatchRunControl, ThePlanItMakesIsCountedByTheRecordItWrites)
 {
     StagesFixture fixture;
     fixture.add(QStringLiteral("a.mp4"), Kind::pendingSRT);
@@ -313,29 +314,21 @@ TEST(BatchRunControl, ProgressCountsThePlanOverTheListItReads)
     services.log = &quiet;
     services.fileSystem = &BatchFileSystem::standard();
     services.defaults = &readiness.defaults;
-    BatchRunControl run(std::move(services), fixture.list, fixture.outputs, fixture.stages, readiness.readiness);
+    BatchRunRecord record(fixture.list);
+    BatchRunControl run(std::move(services), fixture.list, fixture.outputs, fixture.stages, readiness.readiness,
+                        record);
 
     const QSet<QString> all{QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")};
-    run.setRunPlan(run.makeRunPlan(all, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn}));
-    const auto counts = [&run] {
+    record.setRunPlan(run.makeRunPlan(all, {BatchRunPhase::recognize, BatchRunPhase::prepare, BatchRunPhase::burn}));
+    const auto counts = [&record] {
         QList<std::pair<int, int>> rows;
-        for (const BatchRunProgress::Row &row : run.runProgress()->rows)
+        for (const BatchRunProgress::Row &row : record.runProgress()->rows)
             rows << std::pair{row.done, row.total};
         return rows;
     };
     using Counts = QList<std::pair<int, int>>;
-    ASSERT_TRUE(run.runProgress());
+    ASSERT_TRUE(record.runProgress());
     EXPECT_EQ(counts(), (Counts{{0, 1}, {0, 2}, {0, 3}}));
-
-    // The list tells of one item's move; the counts follow without a walk.
-    fixture.list.listed[0].stage = Kind::srtReady;
-    run.moveProgressAlong(QStringLiteral("a.mp4"), Kind::pendingSRT, Kind::srtReady);
-    EXPECT_EQ(counts(), (Counts{{1, 1}, {0, 2}, {0, 3}}));
-
-    // A replaced list is counted again; a member no longer listed is done.
-    fixture.list.listed.removeLast();
-    run.forgetProgress();
-    EXPECT_EQ(counts(), (Counts{{1, 1}, {0, 2}, {1, 3}}));
 
     // Nothing runs: the pause button pauses nothing.
     QSignalSpy paused(&run, &BatchRunControl::pauseChanged);

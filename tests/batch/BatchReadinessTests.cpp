@@ -1,9 +1,9 @@
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/SettingsStore.h"
 
 #include "BatchTestSupport.h"
@@ -121,7 +121,7 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
         manager.readiness().setWhisperCapability(c.capability);
         manager.readiness().setTranscribeOptions(c.options);
         manager.readiness().setTranscribeChoice(smallChoice);
-        manager.run().setIsRunning(c.running);
+        manager.runRecord().setIsRunning(c.running);
         EXPECT_EQ(manager.readiness().startBlockReason(), c.expected) << c.name;
     }
 }

@@ -1,9 +1,12 @@
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleManager.h"
+// The estimate of a run, built on its own interface over a fake list and
+// the real outputs over the same list.
 
 #include "BatchTestSupport.h"
-#include "batch/BatchSubtitleServices.h"
+#include "FakeBatchList.h"
+
+#include "batch/common/BatchFileSystem.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/outputs/BatchOutputs.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +16,21 @@
 #include <atomic>
 #include <memory>
 
+using namespace batchtest;
 using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-// A manager whose burns encode in hardware or in software, as told, and
-// which counts how often the estimate asked.
-struct EstimateFixture {
-    explicit EstimateFixture(bool hardware = true) : manager(services(hardware, encoderAsked)) {}
+void quiet(KlemvoLogger::Level, const QString &) {}
 
-    static BatchSubtitleManager::Services services(bool hardware, const std::shared_ptr<std::atomic_int> &asked)
+// An estimate whose burns encode in hardware or in software, as told,
+// counting how often it asked.
+struct EstimateFixture {
+    explicit EstimateFixture(bool hardware = true) : estimation(services(hardware, encoderAsked), list, outputs) {}
+
+    static BatchRunEstimation::Services services(bool hardware, const std::shared_ptr<std::atomic_int> &asked)
     {
-        BatchSubtitleManager::Services made;
+        BatchRunEstimation::Services made;
         made.burnsInHardware = [hardware, asked] {
             ++*asked;
             return hardware;
@@ -34,7 +40,9 @@ struct EstimateFixture {
 
     QTemporaryDir folder;
     std::shared_ptr<std::atomic_int> encoderAsked = std::make_shared<std::atomic_int>(0);
-    BatchSubtitleManager manager;
+    FakeBatchList list;
+    BatchOutputs outputs{BatchOutputs::Services{&quiet, &BatchFileSystem::standard(), nullptr, nullptr, {}}, list};
+    BatchRunEstimation estimation;
 
     BatchSubtitleItem add(const QString &name, const BatchSubtitleStage &stage, qint64 width = 1920,
                           qint64 height = 1080, double duration = 60)
@@ -46,12 +54,8 @@ struct EstimateFixture {
         made.pixelWidth = width;
         made.pixelHeight = height;
         made.durationSeconds = duration;
-        QList<BatchSubtitleItem> items = manager.items();
-        items << made;
-        manager.setItems(items);
-        QSet<QString> selection = manager.selectedIDs();
-        selection.insert(name);
-        manager.setSelectedIDs(selection);
+        list.listed << made;
+        list.selected.insert(name);
         return made;
     }
 
@@ -63,25 +67,21 @@ struct EstimateFixture {
         file.write(QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\n%1\n\n2\n00:00:03,000 --> 00:00:04,000\n%1\n\n")
                        .arg(cueText)
                        .toUtf8());
-        QMap<QString, QUrl> subtitles = manager.originalSRTURLs();
-        subtitles.insert(itemName, QUrl::fromLocalFile(path));
-        manager.setOriginalSRTURLs(subtitles);
+        list.originals.insert(itemName, QUrl::fromLocalFile(path));
     }
 
     BatchRunEstimate estimate()
     {
         std::optional<BatchRunEstimate> result;
-        manager.estimation().makeRunEstimate([&](const BatchRunEstimate &value) { result = value; });
+        estimation.makeRunEstimate([&](const BatchRunEstimate &value) { result = value; });
         EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
         return result.value_or(BatchRunEstimate{});
     }
 };
 
-void setQuality(BatchSubtitleManager &manager, BatchVideoQuality quality)
+void setQuality(FakeBatchList &list, BatchVideoQuality quality)
 {
-    BatchSubtitleStyle style = manager.style();
-    style.videoQuality = quality;
-    manager.setStyle(style);
+    list.batchStyle.videoQuality = quality;
 }
 
 // Plain English the language check cannot take for Chinese.
@@ -128,19 +128,19 @@ TEST(BatchRunEstimate, SmallQualityUsesTheBandOfThePixelHeight)
     };
     for (const Case c : {Case{1280, 720, 9'900'000}, Case{3840, 2160, 66'000'000}, Case{1080, 1920, 66'000'000}}) {
         EstimateFixture fixture;
-        setQuality(fixture.manager, BatchVideoQuality::small);
+        setQuality(fixture.list, BatchVideoQuality::small);
         const BatchSubtitleItem made = fixture.add(QStringLiteral("a.mp4"), Kind::srtReady, c.width, c.height);
-        EXPECT_EQ(fixture.manager.estimation().estimatedOutputBytes(made), c.bytes) << c.height;
+        EXPECT_EQ(fixture.estimation.estimatedOutputBytes(made), c.bytes) << c.height;
     }
 }
 
 TEST(BatchRunEstimate, HighQualityAddsTheSourceSize)
 {
     EstimateFixture fixture;
-    setQuality(fixture.manager, BatchVideoQuality::high);
+    setQuality(fixture.list, BatchVideoQuality::high);
     const BatchSubtitleItem made = fixture.add(QStringLiteral("a.mp4"), Kind::translated);
     // No source file yet: the bit-rate formula.
-    EXPECT_EQ(fixture.manager.estimation().estimatedOutputBytes(made), 107'775'360);
+    EXPECT_EQ(fixture.estimation.estimatedOutputBytes(made), 107'775'360);
     QFile source(made.url.toLocalFile());
     ASSERT_TRUE(source.open(QIODevice::WriteOnly));
     ASSERT_TRUE(source.resize(700'000'001)); // sparse
@@ -172,7 +172,7 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     EXPECT_EQ(estimate.pendingRecognitionCount, 1);
     EXPECT_NEAR(estimate.burnSeconds, 3 * 11.10912, 1e-9); // done and failed are not burned
 
-    const QList<SubtitleStatsRow> rows = fixture.manager.estimation().subtitleStatsRows();
+    const QList<SubtitleStatsRow> rows = fixture.estimation.subtitleStatsRows();
     ASSERT_EQ(rows.size(), 5);
     EXPECT_EQ(rows[0].translationCharacters, 2 * englishPerCue);
     EXPECT_EQ(rows[0].note, QString());
@@ -185,15 +185,13 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     EXPECT_EQ(rows[4].translationCharacters, 0);
     EXPECT_EQ(rows[4].note, QStringLiteral("按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费"));
 
-    BatchSubtitleStyle style = fixture.manager.style();
-    style.subtitleMode = BilingualDisplayMode::originalOnly;
-    fixture.manager.setStyle(style);
+    fixture.list.batchStyle.subtitleMode = BilingualDisplayMode::originalOnly;
     estimate = fixture.estimate();
     EXPECT_EQ(estimate.translationCharacters, 0);
     EXPECT_EQ(estimate.translatedItemCount, 0);
     EXPECT_EQ(estimate.languageSkippedItemCount, 0);
     EXPECT_EQ(estimate.pendingRecognitionCount, 0);
-    const SubtitleStatsRow originalOnly = fixture.manager.estimation().subtitleStatsRows().first();
+    const SubtitleStatsRow originalOnly = fixture.estimation.subtitleStatsRows().first();
     EXPECT_EQ(originalOnly.translationCharacters, 0);
     EXPECT_EQ(originalOnly.note, QStringLiteral("当前字幕形态是「仅原文」，这一批不调用翻译"));
 }
@@ -205,7 +203,7 @@ TEST(BatchRunEstimate, StatisticsCountWhatViewersReadAndTheEstimateWhatIsSent)
     EstimateFixture fixture;
     fixture.add(QStringLiteral("styled.mp4"), Kind::srtReady);
     fixture.writeSRT(QStringLiteral("styled.mp4"), QStringLiteral("{\\an8}<i>") + englishCue + QStringLiteral("</i>"));
-    const QList<SubtitleStatsRow> rows = fixture.manager.estimation().subtitleStatsRows();
+    const QList<SubtitleStatsRow> rows = fixture.estimation.subtitleStatsRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].characters, 2 * englishCue.size());
     EXPECT_EQ(rows[0].translationCharacters, 2 * (englishCue.size() + 13));
@@ -216,8 +214,8 @@ TEST(BatchRunEstimate, NothingSelectedStillReadsFreeSpaceOnTheNearestExistingFol
 {
     EstimateFixture fixture;
     fixture.add(QStringLiteral("a.mp4"), Kind::srtReady);
-    fixture.manager.setSelectedIDs({});
-    fixture.manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("not/yet/made"))));
+    fixture.list.selected.clear();
+    fixture.outputs.setOutputFolderURL(QUrl::fromLocalFile(fixture.folder.filePath(QStringLiteral("not/yet/made"))));
     const BatchRunEstimate estimate = fixture.estimate();
     EXPECT_EQ(estimate.burnSeconds, 0);
     EXPECT_EQ(estimate.outputBytes, 0);
@@ -225,8 +223,31 @@ TEST(BatchRunEstimate, NothingSelectedStillReadsFreeSpaceOnTheNearestExistingFol
     ASSERT_TRUE(estimate.freeBytes.has_value());
     EXPECT_GT(*estimate.freeBytes, 0);
     EXPECT_TRUE(estimate.outputWritable);
-    EXPECT_TRUE(fixture.manager.estimation().subtitleStatsRows().isEmpty());
+    EXPECT_TRUE(fixture.estimation.subtitleStatsRows().isEmpty());
 
-    BatchSubtitleManager empty;
-    EXPECT_EQ(empty.estimation().freeBytesAtOutput(), std::nullopt);
+    EstimateFixture empty;
+    EXPECT_EQ(empty.estimation.freeBytesAtOutput(), std::nullopt);
+}
+
+// What is not ticked costs nothing: neither its burn nor its translation,
+// nor a row of the statistics.
+TEST(BatchRunEstimate, OnlyTheSelectionIsCosted)
+{
+    EstimateFixture fixture;
+    fixture.add(QStringLiteral("ticked.mp4"), Kind::srtReady);
+    fixture.writeSRT(QStringLiteral("ticked.mp4"), englishCue);
+    fixture.add(QStringLiteral("left.mp4"), Kind::srtReady, 3840, 2160, 600);
+    fixture.writeSRT(QStringLiteral("left.mp4"), englishCue + englishCue);
+    fixture.add(QStringLiteral("waiting.mp4"), Kind::pendingSRT);
+    fixture.list.selected = {QStringLiteral("ticked.mp4")};
+
+    const BatchRunEstimate estimate = fixture.estimate();
+    EXPECT_EQ(estimate.translatedItemCount, 1);
+    EXPECT_EQ(estimate.translationCharacters, 2 * englishCue.size());
+    EXPECT_EQ(estimate.pendingRecognitionCount, 0);
+    EXPECT_NEAR(estimate.burnSeconds, 11.10912, 1e-9);
+    EXPECT_EQ(estimate.outputBytes, 107'775'360);
+    const QList<SubtitleStatsRow> rows = fixture.estimation.subtitleStatsRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows[0].fileName, QStringLiteral("ticked.mp4"));
 }

@@ -1,7 +1,7 @@
 #include "BatchRunTestSupport.h"
 
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "media/MediaProbe.h"
 
 #include <gtest/gtest.h>
@@ -262,8 +262,8 @@ TEST(BatchRunFolderSwaps, NothingIsReadOrWrittenThroughAFolderSwappedDuringARun)
 
         EXPECT_EQ(harness.stage(first), c.a) << harness.stage(first).message.text().toStdString();
         EXPECT_EQ(harness.stage(second), c.b) << harness.stage(second).message.text().toStdString();
-        ASSERT_TRUE(manager.run().lastRunSummary());
-        EXPECT_EQ(manager.run().lastRunSummary()->wasStopped, c.a.isFailed() || c.b.isFailed());
+        ASSERT_TRUE(manager.runRecord().lastRunSummary());
+        EXPECT_EQ(manager.runRecord().lastRunSummary()->wasStopped, c.a.isFailed() || c.b.isFailed());
         // Nothing in the other folder changed, nothing new came in.
         EXPECT_EQ(filesBelow(other), planted);
         // Every recognition heard a user's clip.

@@ -1,9 +1,9 @@
 #include "BatchRunTestSupport.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/AppLanguage.h"
 
 #include "media/MediaProbe.h"
@@ -69,8 +69,8 @@ TEST(BatchRunOutputs, VideosWhoseNamesWouldClashEachKeepTheirOwnResults)
     }
     EXPECT_EQ(burned.size(), 3);
     EXPECT_TRUE(QFileInfo::exists(QDir(harness.outputFolder()).filePath(QStringLiteral("v.mp4.mov_字幕烧录.mp4"))));
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 3);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 3);
 }
 
 TEST(BatchRunOutputs, AVideoWithALongNameBurnsUnderAShortenedName)
@@ -136,9 +136,9 @@ TEST(BatchRunOutputs, AnOutputFolderReplacedByALinkBetweenTwoVideosStopsTheRun)
     AppLanguage::apply(AppLanguage::en);
     EXPECT_EQ(harness.stage(names[1]).message.text(), "The destination folder was moved or replaced during processing");
     AppLanguage::apply(AppLanguage::zhHans);
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_TRUE(manager.run().lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 1);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_TRUE(manager.runRecord().lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 1);
     // Everything in the other folder is as planted; nothing new came in.
     for (const QFileInfo &file : QDir(other).entryInfoList(QDir::Files | QDir::Hidden)) {
         SCOPED_TRACE(file.fileName().toStdString());

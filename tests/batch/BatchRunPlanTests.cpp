@@ -1,6 +1,6 @@
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
 
 #include <gtest/gtest.h>
 
@@ -85,13 +85,13 @@ TEST(BatchRunPlan, TranslatesUnlessTheEffectiveModeIsOriginalOnly)
 TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
 {
     BatchSubtitleManager manager;
-    EXPECT_EQ(manager.run().runProgress(), std::nullopt);
+    EXPECT_EQ(manager.runRecord().runProgress(), std::nullopt);
 
     manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::pendingSRT), item("c", Kind::srtReady)});
-    manager.run().setRunPlan(manager.run().makeRunPlan({"a", "b", "c"}, allPhases));
+    manager.runRecord().setRunPlan(manager.run().makeRunPlan({"a", "b", "c"}, allPhases));
     auto rows = [&] {
         QList<std::tuple<Phase, int, int>> found;
-        const std::optional<BatchRunProgress> progress = manager.run().runProgress();
+        const std::optional<BatchRunProgress> progress = manager.runRecord().runProgress();
         for (const BatchRunProgress::Row &row : progress->rows)
             found.append({row.phase, row.done, row.total});
         return found;
@@ -109,7 +109,7 @@ TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
     kept.removeLast();
     manager.setItems(kept);
     EXPECT_EQ(rows(), (Rows{{Phase::recognize, 2, 2}, {Phase::prepare, 2, 3}, {Phase::burn, 2, 3}}));
-    EXPECT_TRUE(manager.run().runProgress()->translates);
+    EXPECT_TRUE(manager.runRecord().runProgress()->translates);
 }
 
 // The counts and the run progress are kept up to date item by item; after
@@ -148,9 +148,9 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
         } else if (what == 1) {
             kept.setSelectedIDs(someOf(paths));
         } else if (what == 2) {
-            kept.run().setRunPlan(kept.run().makeRunPlan(someOf(paths), allPhases));
+            kept.runRecord().setRunPlan(kept.run().makeRunPlan(someOf(paths), allPhases));
         } else if (what == 3) {
-            kept.run().setRunPlan(std::nullopt);
+            kept.runRecord().setRunPlan(std::nullopt);
         } else {
             kept.setStage(stages[any(int(std::size(stages)))], paths[any(int(paths.size()))]);
         }
@@ -158,9 +158,9 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
         BatchSubtitleManager fresh;
         fresh.setItems(kept.items());
         fresh.setSelectedIDs(kept.selectedIDs());
-        fresh.run().setRunPlan(kept.run().runPlan());
+        fresh.runRecord().setRunPlan(kept.runRecord().runPlan());
         SCOPED_TRACE(step);
-        ASSERT_EQ(kept.run().runProgress(), fresh.run().runProgress());
+        ASSERT_EQ(kept.runRecord().runProgress(), fresh.runRecord().runProgress());
         ASSERT_EQ(kept.doneCount(), fresh.doneCount());
         ASSERT_EQ(kept.failedCount(), fresh.failedCount());
         ASSERT_EQ(kept.failedCount(), kept.failedItems().size());

@@ -1,8 +1,8 @@
 #include "BatchRunTestSupport.h"
 
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "media/MediaProbe.h"
 #include "subtitles/SRTCodec.h"
 #include "transcode/export/EditExportSession.h"

@@ -1,10 +1,10 @@
 #include "BatchRunTestSupport.h"
 #include "LegacyEncoding.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "media/FFmpegDecoders.h"
 #include "media/MediaProbe.h"
 #include "playback/PreviewProxyCache.h"
@@ -72,8 +72,8 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     BatchSubtitleManager &manager = *harness.manager;
 
     const auto stop = manager.run().generateAndBurn();
-    EXPECT_TRUE(manager.run().isRunning());
-    EXPECT_TRUE(manager.run().isPreventingSleep());
+    EXPECT_TRUE(manager.runRecord().isRunning());
+    EXPECT_TRUE(manager.runRecord().isPreventingSleep());
     ASSERT_TRUE(QTest::qWaitFor([&] { return login1.calls().size() == 1; }, 20000));
     EXPECT_EQ(login1.calls().first().why, "批量字幕：生成字幕并压制视频");
     EXPECT_EQ(login1.calls().first().what, "sleep:idle");
@@ -108,21 +108,21 @@ TEST(BatchRun, GenerateAndBurnTakesAFolderThroughEveryPhase)
     }
     EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty()) << hiddenFiles(harness.outputFolder()).join(" ").toStdString();
 
-    EXPECT_FALSE(manager.run().isRunning());
-    EXPECT_FALSE(manager.run().isPreventingSleep());
-    EXPECT_FALSE(manager.run().runPlan());
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 3);
-    EXPECT_EQ(manager.run().lastRunSummary()->failed, 0);
-    EXPECT_FALSE(manager.run().lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.run().lastRunSummary()->outputFolderName, BatchOutputNaming::outputFolderName());
+    EXPECT_FALSE(manager.runRecord().isRunning());
+    EXPECT_FALSE(manager.runRecord().isPreventingSleep());
+    EXPECT_FALSE(manager.runRecord().runPlan());
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 3);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 0);
+    EXPECT_FALSE(manager.runRecord().lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->outputFolderName, BatchOutputNaming::outputFolderName());
     // Three recognised subtitles beside the videos, three translations and
     // three videos in the output folder.
-    EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 6);
-    EXPECT_EQ(manager.run().lastRunSummary()->videosWritten, 3);
-    EXPECT_EQ(placeTexts(*manager.run().lastRunSummary()),
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->subtitleFilesWritten, 6);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->videosWritten, 3);
+    EXPECT_EQ(placeTexts(*manager.runRecord().lastRunSummary()),
               QStringList({QDir::toNativeSeparators(harness.outputFolder()), QStringLiteral("原视频所在目录")}));
-    EXPECT_FALSE(manager.run().activeProgress());
+    EXPECT_FALSE(manager.runRecord().activeProgress());
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：生成字幕并压制视频」：计划 BatchRunPlan("));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：生成字幕并压制视频」结束：BatchRunSummary(finished: 3"));
     ASSERT_EQ(harness.notices.size(), 1);
@@ -158,13 +158,13 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     const auto stop = manager.run().generateSubtitles();
     for (int pause = 1; pause <= 2; ++pause) {
         SCOPED_TRACE(pause);
-        ASSERT_TRUE(batchtest::waitFor([&] { return manager.run().quotaNote().has_value(); }));
-        EXPECT_EQ(manager.run().quotaNote()->badge.text(), "翻译额度/限流，已自动暂停");
-        EXPECT_TRUE(manager.run().quotaNote()->detail.text().contains("talk"));
+        ASSERT_TRUE(batchtest::waitFor([&] { return manager.runRecord().quotaNote().has_value(); }));
+        EXPECT_EQ(manager.runRecord().quotaNote()->badge.text(), "翻译额度/限流，已自动暂停");
+        EXPECT_TRUE(manager.runRecord().quotaNote()->detail.text().contains("talk"));
         EXPECT_TRUE(manager.run().pauseGate().isPaused);
         EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translating));
         manager.run().togglePause(); // 继续
-        EXPECT_FALSE(manager.run().quotaNote());
+        EXPECT_FALSE(manager.runRecord().quotaNote());
     }
     ASSERT_TRUE(harness.waitForEnd(stop));
     // Subtitles were all this run was asked for.
@@ -177,10 +177,10 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     const int characters = QStringLiteral("Good morning everyone.Welcome to the meeting.Let us begin with the plan."
                                           "That is all for today.")
                                .size();
-    EXPECT_EQ(manager.run().runTranslatedCharacters(), characters);
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 1);
-    EXPECT_EQ(manager.run().lastRunSummary()->translatedCharacters, characters);
+    EXPECT_EQ(manager.runRecord().runTranslatedCharacters(), characters);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 1);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->translatedCharacters, characters);
     EXPECT_TRUE(harness.logged(QStringLiteral("translatedCharacters: %1,").arg(characters)));
     const TimedTexts cues =
         SRTCodec::read(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")))).cues;
@@ -209,7 +209,7 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     embedded.adapter->rateLimitedText = QStringLiteral("Let us begin with the plan.");
     embedded.adapter->rateLimitsLeft = 100;
     const auto stopEmbedded = embedded.manager->run().generateSubtitles();
-    ASSERT_TRUE(batchtest::waitFor([&] { return embedded.manager->run().quotaNote().has_value(); }));
+    ASSERT_TRUE(batchtest::waitFor([&] { return embedded.manager->runRecord().quotaNote().has_value(); }));
     EXPECT_TRUE(QFileInfo::exists(extracted));
     stopEmbedded->cancel();
     ASSERT_TRUE(embedded.waitForEnd(stopEmbedded));
@@ -217,14 +217,14 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_TRUE(embedded.logged("film.mp4：translating → srtReady"));
     EXPECT_FALSE(QFileInfo::exists(extracted));
     EXPECT_FALSE(embedded.manager->isBusy());
-    EXPECT_FALSE(embedded.manager->run().quotaNote());
+    EXPECT_FALSE(embedded.manager->runRecord().quotaNote());
     EXPECT_FALSE(embedded.manager->run().pauseGate().isPaused);
     // Nothing finished or failed, and the stop still ends with a summary
     // and its notice.
-    ASSERT_TRUE(embedded.manager->run().lastRunSummary());
-    EXPECT_TRUE(embedded.manager->run().lastRunSummary()->wasStopped);
-    EXPECT_EQ(embedded.manager->run().lastRunSummary()->finished, 0);
-    EXPECT_EQ(embedded.manager->run().lastRunSummary()->subtitleFilesWritten, 0);
+    ASSERT_TRUE(embedded.manager->runRecord().lastRunSummary());
+    EXPECT_TRUE(embedded.manager->runRecord().lastRunSummary()->wasStopped);
+    EXPECT_EQ(embedded.manager->runRecord().lastRunSummary()->finished, 0);
+    EXPECT_EQ(embedded.manager->runRecord().lastRunSummary()->subtitleFilesWritten, 0);
     ASSERT_EQ(embedded.notices.size(), 1);
     EXPECT_TRUE(embedded.notices.first().wasStopped);
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
@@ -253,7 +253,7 @@ TEST(BatchRun, CharactersOnlyConvertsABilingualSubtitleWithoutTheService)
     EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
         << harness.stage("talk.mp4").message.text().toStdString();
     EXPECT_TRUE(harness.adapter->sentBatches.isEmpty()) << "the bilingual subtitle went to the service";
-    EXPECT_EQ(manager.run().runTranslatedCharacters(), 0);
+    EXPECT_EQ(manager.runRecord().runTranslatedCharacters(), 0);
     const BatchSubtitleItem *item = manager.item(QStringLiteral("talk.mp4"));
     ASSERT_TRUE(item && item->conversionNote);
     EXPECT_TRUE(item->conversionNote->detail.text().contains(u"1 条字幕没有需要转换的字形，保持原样"))
@@ -377,8 +377,8 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
     ASSERT_TRUE(batchtest::waitFor([&] { return harness.stage("1.mp4").kind == BatchSubtitleStage::Kind::srtReady; }));
     // Paused between videos, none is in hand: the finished one's progress
     // is not shown as if it went on.
-    EXPECT_TRUE(batchtest::waitFor([&] { return !manager.run().activeProgress(); }, 20000))
-        << manager.run().activeProgress()->label.text().toStdString();
+    EXPECT_TRUE(batchtest::waitFor([&] { return !manager.runRecord().activeProgress(); }, 20000))
+        << manager.runRecord().activeProgress()->label.text().toStdString();
     EXPECT_TRUE(manager.run().isPaused());
     QTest::qWait(600); // several gate polls
     EXPECT_EQ(harness.recognition->started, 1);
@@ -400,19 +400,19 @@ TEST(BatchRun, StopWaitsForTheRecognitionInHandAndPauseHoldsTheNext)
     EXPECT_EQ(harness.stage("3.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
     EXPECT_EQ(harness.recognition->started, 2);
     EXPECT_TRUE(manager.failedItems().isEmpty());
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_TRUE(manager.run().lastRunSummary()->wasStopped);
-    EXPECT_EQ(manager.run().lastRunSummary()->failed, 0);
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 2);
-    EXPECT_EQ(manager.run().lastRunSummary()->subtitleFilesWritten, 2);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_TRUE(manager.runRecord().lastRunSummary()->wasStopped);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 0);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 2);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->subtitleFilesWritten, 2);
     ASSERT_EQ(harness.notices.size(), 1);
     EXPECT_TRUE(harness.notices.first().wasStopped);
     EXPECT_EQ(harness.notices.first().succeeded, 2);
     EXPECT_EQ(harness.notices.first().failed, 0);
-    EXPECT_FALSE(manager.run().isRunning());
+    EXPECT_FALSE(manager.runRecord().isRunning());
     EXPECT_FALSE(manager.run().pauseGate().isPaused);
     // Nothing is in hand once the run has stopped: no row keeps a progress line.
-    EXPECT_FALSE(manager.run().activeProgress());
+    EXPECT_FALSE(manager.runRecord().activeProgress());
     // The default backend is the on-device one.
     EXPECT_EQ(harness.recognition->siblingFlags, QList<bool>({false, false}));
 
@@ -432,7 +432,7 @@ TEST(BatchRun, RetryWithNothingToDoStartsNoRun)
     EXPECT_EQ(harness.manager->run().retryFailed({}), nullptr);
     EXPECT_EQ(harness.manager->run().retryAllFailed(), nullptr);
     EXPECT_EQ(harness.manager->run().forceReprocessSelected(), nullptr);
-    EXPECT_FALSE(harness.manager->run().isRunning());
+    EXPECT_FALSE(harness.manager->runRecord().isRunning());
     EXPECT_TRUE(harness.logLines.isEmpty());
 }
 
@@ -444,13 +444,13 @@ TEST(BatchRun, RecognizeOnlyOverItemsWithSubtitlesStillLogsAndSaysItWroteNothing
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_TRUE(harness.logged("开始跑批「批量字幕：识别字幕」：计划 BatchRunPlan(phases: []"));
     EXPECT_TRUE(harness.logged("跑批「批量字幕：识别字幕」结束：BatchRunSummary(finished: 0, failed: 0"));
-    ASSERT_TRUE(harness.manager->run().lastRunSummary());
-    EXPECT_EQ(harness.manager->run().lastRunSummary()->finished, 0);
-    EXPECT_EQ(harness.manager->run().lastRunSummary()->subtitleFilesWritten, 0);
-    EXPECT_TRUE(harness.manager->run().lastRunSummary()->outputPlaces.isEmpty());
+    ASSERT_TRUE(harness.manager->runRecord().lastRunSummary());
+    EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->finished, 0);
+    EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->subtitleFilesWritten, 0);
+    EXPECT_TRUE(harness.manager->runRecord().lastRunSummary()->outputPlaces.isEmpty());
     ASSERT_EQ(harness.notices.size(), 1);
     EXPECT_EQ(harness.notices.first().succeeded, 0);
-    EXPECT_FALSE(harness.manager->run().isPreventingSleep());
+    EXPECT_FALSE(harness.manager->runRecord().isPreventingSleep());
     EXPECT_EQ(harness.recognition->started, 0);
 }
 
@@ -540,9 +540,9 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
                                          "仍可正常转换该文件）")));
     EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, QStringLiteral("old.mkv"))));
     EXPECT_TRUE(hiddenFiles(harness.outputFolder()).isEmpty());
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->finished, 1);
-    EXPECT_EQ(manager.run().lastRunSummary()->failed, 1);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->finished, 1);
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 1);
 }
 
 TEST(BatchRun, BitratesFollowTheQualityChoiceAndThePictureHeight)
@@ -654,22 +654,22 @@ TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
 
     // Forcing only translated items: no burn, and the setting is kept.
     manager.setSelectedIDs({QStringLiteral("ready.mp4")});
-    manager.run().setLastRunIncludedBurn(false);
+    manager.runRecord().setLastRunIncludedBurn(false);
     auto stop = manager.run().forceReprocessSelected();
     ASSERT_TRUE(stop);
-    ASSERT_TRUE(manager.run().runPlan());
+    ASSERT_TRUE(manager.runRecord().runPlan());
     QList<BatchRunPhase> phases;
-    for (const BatchRunPlan::Phase &phase : manager.run().runPlan()->phases)
+    for (const BatchRunPlan::Phase &phase : manager.runRecord().runPlan()->phases)
         phases << phase.phase;
     EXPECT_EQ(phases, QList<BatchRunPhase>({BatchRunPhase::prepare}));
-    EXPECT_FALSE(manager.run().lastRunIncludedBurn());
+    EXPECT_FALSE(manager.runRecord().lastRunIncludedBurn());
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("ready.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::translated));
     EXPECT_TRUE(harness.logged("ready.mp4：translated → srtReady"));
 
     // Nothing done selected: no run, but a retry burns from now on.
     EXPECT_EQ(manager.run().reburnSelected(), nullptr);
-    EXPECT_TRUE(manager.run().lastRunIncludedBurn());
+    EXPECT_TRUE(manager.runRecord().lastRunIncludedBurn());
 
     // A reburn puts done items back to translated first; with its subtitle
     // gone the burn fails that item, and a retry takes it through burn.
@@ -681,15 +681,15 @@ TEST(BatchRun, EntryPointsSetUpTheirItemsAndWhetherRetriesBurn)
     const BatchSubtitleStage failed = harness.stage("done.mp4");
     ASSERT_TRUE(failed.isFailed());
     EXPECT_TRUE(failed.message.text().startsWith("生成视频失败：")) << failed.message.text().toStdString();
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->failed, 1);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 1);
 
     stop = manager.run().retryAllFailed();
     ASSERT_TRUE(stop);
     // Its stage comes from disk first: no subtitle, no original, so it
     // waits for recognition, and the plan reaches burn.
-    ASSERT_TRUE(manager.run().runPlan());
-    EXPECT_EQ(manager.run().runPlan()->phases.size(), 3);
+    ASSERT_TRUE(manager.runRecord().runPlan());
+    EXPECT_EQ(manager.runRecord().runPlan()->phases.size(), 3);
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("done.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
         << harness.stage("done.mp4").message.text().toStdString();
@@ -714,8 +714,8 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
         EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, video)));
     }
     EXPECT_EQ(manager.doneCount(), 2);
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    const BatchRunSummary summary = *manager.run().lastRunSummary();
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    const BatchRunSummary summary = *manager.runRecord().lastRunSummary();
     EXPECT_EQ(summary.headline(), QStringLiteral("处理完成 · 成功 2 个"));
     EXPECT_EQ(summary.subtitleFilesWritten, 4);
     EXPECT_EQ(summary.videosWritten, 0);
@@ -746,12 +746,12 @@ TEST(BatchRun, ARunWithoutBurningFinishesItsVideosAndSaysWhatItWrote)
     ASSERT_TRUE(stopped.waitForEnd(stopping));
     EXPECT_EQ(stopped.stage("c.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::srtReady));
     EXPECT_EQ(stopped.stage("d.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::pendingSRT));
-    ASSERT_TRUE(stopped.manager->run().lastRunSummary());
-    EXPECT_TRUE(stopped.manager->run().lastRunSummary()->wasStopped);
-    EXPECT_EQ(stopped.manager->run().lastRunSummary()->finished, 0);
-    EXPECT_EQ(stopped.manager->run().lastRunSummary()->failed, 0);
-    EXPECT_EQ(stopped.manager->run().lastRunSummary()->subtitleFilesWritten, 1);
-    EXPECT_EQ(placeTexts(*stopped.manager->run().lastRunSummary()), QStringList({QStringLiteral("原视频所在目录")}));
+    ASSERT_TRUE(stopped.manager->runRecord().lastRunSummary());
+    EXPECT_TRUE(stopped.manager->runRecord().lastRunSummary()->wasStopped);
+    EXPECT_EQ(stopped.manager->runRecord().lastRunSummary()->finished, 0);
+    EXPECT_EQ(stopped.manager->runRecord().lastRunSummary()->failed, 0);
+    EXPECT_EQ(stopped.manager->runRecord().lastRunSummary()->subtitleFilesWritten, 1);
+    EXPECT_EQ(placeTexts(*stopped.manager->runRecord().lastRunSummary()), QStringList({QStringLiteral("原视频所在目录")}));
     ASSERT_EQ(stopped.notices.size(), 1);
     EXPECT_TRUE(stopped.notices.first().wasStopped);
 }
@@ -821,8 +821,8 @@ TEST(BatchRun, ALongSubtitleIsCutIntoCuesOnTheWorker)
     services.makeDocument = [workerSplits] {
         auto document = std::make_unique<SubtitleState>();
         SubtitleState *made = document.get();
-        QObject::connect(made, &SubtitleState::isSplittingChanged, made, [workerSplits, made] {
-            if (made->isSplitting())
+        QObject::connect(&made->split(), &SubtitleSplit::isSplittingChanged, made, [workerSplits, made] {
+            if (made->split().isSplitting())
                 ++*workerSplits;
         });
         return document;

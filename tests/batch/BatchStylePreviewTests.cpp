@@ -1,14 +1,24 @@
-#include "BatchRunTestSupport.h"
-#include "batch/BatchStylePreview.h"
-#include "batch/BatchSubtitleServices.h"
+// The style previews, built on their own interface over a fake list and a
+// fake frame source.
+
+#include "BatchTestSupport.h"
+#include "FakeBatchList.h"
+
+#include "TestSupport.h"
+#include "batch/style/BatchStylePreview.h"
 #include "subtitles/SRTCodec.h"
 
+#include <QDir>
 #include <QImage>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-using namespace batchruntest;
+#include <iostream>
+#include <memory>
+
+using namespace batchtest;
 
 namespace {
 
@@ -71,17 +81,27 @@ struct FrameSource {
     }
 };
 
+// A preview over a fake list, with its frames from a FrameSource.
+struct PreviewFixture {
+    QTemporaryDir folder;
+    FakeBatchList list;
+    std::shared_ptr<FrameSource> frames = std::make_shared<FrameSource>();
+    BatchStylePreview preview{list, [frames = frames](const QUrl &url, double, double maxPixelSize) {
+                                  return frames->grab(url, maxPixelSize);
+                              }};
+};
+
 } // namespace
 
 TEST(BatchStylePreview, SampleDrawsTheBurnGeometryAtTheFramesSize)
 {
-    RunHarness harness;
+    PreviewFixture fixture;
     const BatchSubtitleLayout layout{28, 0.04, SentenceSplitter::Tier::original, std::nullopt};
-    const std::optional<QImage> sample = harness.manager->stylePreview().composeStyleSample(
+    const std::optional<QImage> sample = fixture.preview.composeStyleSample(
         solidFrame(1280, 720), layout, QStringLiteral("这是一行示例字幕，用来检查字号和位置"));
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->size(), QSize(1280, 720));
-    const QString png = QDir(qEnvironmentVariable("KLEMVO_TEST_ARTIFACTS", harness.folder.path()))
+    const QString png = QDir(qEnvironmentVariable("KLEMVO_TEST_ARTIFACTS", fixture.folder.path()))
                             .filePath(QStringLiteral("klemvo-batch-style-sample.png"));
     sample->save(png);
     std::cout << "style sample: " << png.toStdString() << std::endl;
@@ -98,22 +118,20 @@ TEST(BatchStylePreview, SampleDrawsTheBurnGeometryAtTheFramesSize)
     EXPECT_LE(ink.bottom(), 720 - 29 + 6);
     EXPECT_NEAR((ink.left() + ink.right()) / 2.0, 640, 12);
 
-    EXPECT_FALSE(harness.manager->stylePreview().composeStyleSample(QImage(), layout, QStringLiteral("x")));
+    EXPECT_FALSE(fixture.preview.composeStyleSample(QImage(), layout, QStringLiteral("x")));
 }
 
 TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
 {
-    auto frames = std::make_shared<FrameSource>();
-    BatchSubtitleManager::Services services;
-    services.grabFrame = [frames](const QUrl &url, double, double maxPixelSize) { return frames->grab(url, maxPixelSize); };
-    RunHarness harness(services);
-    BatchSubtitleManager &manager = *harness.manager;
-    manager.setItems({listed("wide.mp4", 1920, 1080), listed("portrait.mp4", 1080, 1920),
-                      listed("unknown-missing.mp4", 0, 0), listed("wide2.mp4", 1920, 1080)});
+    PreviewFixture fixture;
+    FakeBatchList &list = fixture.list;
+    BatchStylePreview &preview = fixture.preview;
+    list.listed = {listed("wide.mp4", 1920, 1080), listed("portrait.mp4", 1080, 1920),
+                   listed("unknown-missing.mp4", 0, 0), listed("wide2.mp4", 1920, 1080)};
 
     const auto render = [&] {
         std::optional<QList<BatchStylePreview::StylePreviewSample>> result;
-        manager.stylePreview().renderStylePreviewSamples([&](QList<BatchStylePreview::StylePreviewSample> samples) {
+        preview.renderStylePreviewSamples([&](QList<BatchStylePreview::StylePreviewSample> samples) {
             result = std::move(samples);
         });
         EXPECT_TRUE(batchtest::waitFor([&] { return result.has_value(); }));
@@ -122,7 +140,7 @@ TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
 
     EXPECT_TRUE(render().isEmpty());
 
-    manager.setSelectedIDs({"portrait.mp4", "wide2.mp4", "wide.mp4"});
+    list.selected = {"portrait.mp4", "wide2.mp4", "wide.mp4"};
     QList<BatchStylePreview::StylePreviewSample> samples = render();
     ASSERT_EQ(samples.size(), 2);
     EXPECT_EQ(samples.at(0).orientation, VideoOrientation::landscape);
@@ -135,7 +153,7 @@ TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
     EXPECT_FALSE(inkBounds(samples.at(1).image).isNull());
 
     // A 0 × 0 item counts as landscape; without a frame the sample says why.
-    manager.setSelectedIDs({"unknown-missing.mp4"});
+    list.selected = {"unknown-missing.mp4"};
     samples = render();
     ASSERT_EQ(samples.size(), 1);
     EXPECT_EQ(samples.at(0).orientation, VideoOrientation::landscape);
@@ -145,23 +163,24 @@ TEST(BatchStylePreview, OneSamplePerOrientationOfTheSelection)
 
 TEST(BatchStylePreview, SampleTextComesFromTheFirstNonBlankCue)
 {
-    RunHarness harness;
-    BatchSubtitleManager &manager = *harness.manager;
+    PreviewFixture fixture;
+    FakeBatchList &list = fixture.list;
+    BatchStylePreview &preview = fixture.preview;
     const BatchSubtitleItem item = listed("talk.mp4", 1920, 1080);
-    manager.setItems({item});
-    const QString subtitle = harness.folder.filePath(QStringLiteral("talk.srt"));
+    list.listed = {item};
+    const QString subtitle = fixture.folder.filePath(QStringLiteral("talk.srt"));
     testsupport::writeFile(subtitle, "1\n00:00:00,000 --> 00:00:01,000\n \n\n"
                                      "2\n00:00:01,000 --> 00:00:02,000\nFirst real line\n");
-    const BatchSubtitleLayout layout = manager.style().landscape;
+    const BatchSubtitleLayout layout = list.batchStyle.landscape;
 
-    BatchSubtitleStyle style = manager.style();
+    BatchSubtitleStyle style = list.batchStyle;
     style.subtitleMode = BilingualDisplayMode::translatedOnly;
-    manager.setStyle(style);
-    EXPECT_EQ(manager.stylePreview().sampleCueText(item, layout),
+    list.batchStyle = style;
+    EXPECT_EQ(preview.sampleCueText(item, layout),
               std::make_pair(QStringLiteral("这是一行示例字幕，用来检查字号和位置"), true));
 
-    manager.setOriginalSRTURLs({{"talk.mp4", QUrl::fromLocalFile(subtitle)}});
-    EXPECT_EQ(manager.stylePreview().sampleCueText(item, layout), std::make_pair(QStringLiteral("First real line"), false));
+    list.originals = {{"talk.mp4", QUrl::fromLocalFile(subtitle)}};
+    EXPECT_EQ(preview.sampleCueText(item, layout), std::make_pair(QStringLiteral("First real line"), false));
 
     struct Case {
         BilingualDisplayMode mode;
@@ -181,54 +200,52 @@ TEST(BatchStylePreview, SampleTextComesFromTheFirstNonBlankCue)
         SCOPED_TRACE(c.text.toStdString());
         style.subtitleMode = c.mode;
         style.splitTiming = c.timing;
-        manager.setStyle(style);
-        EXPECT_EQ(manager.stylePreview().sampleCueText(item, layout), std::make_pair(c.text, c.textIsSample));
+        list.batchStyle = style;
+        EXPECT_EQ(preview.sampleCueText(item, layout), std::make_pair(c.text, c.textIsSample));
     }
 }
 
 TEST(BatchStylePreview, LivePreviewFollowsTheFocusedItemAndCachesItsFrame)
 {
-    auto frames = std::make_shared<FrameSource>();
-    BatchSubtitleManager::Services services;
-    services.grabFrame = [frames](const QUrl &url, double, double maxPixelSize) { return frames->grab(url, maxPixelSize); };
-    RunHarness harness(services);
-    BatchSubtitleManager &manager = *harness.manager;
-    manager.setItems({listed("wide.mp4", 1920, 1080), listed("portrait.mp4", 1080, 1920)});
-    manager.setSelectedIDs({"wide.mp4"});
+    PreviewFixture fixture;
+    FakeBatchList &list = fixture.list;
+    BatchStylePreview &preview = fixture.preview;
+    list.listed = {listed("wide.mp4", 1920, 1080), listed("portrait.mp4", 1080, 1920)};
+    list.selected = {"wide.mp4"};
 
     // Nothing selected in the edited orientation: the sample sentence alone.
-    manager.stylePreview().loadLivePreview(VideoOrientation::portrait, std::nullopt);
-    ASSERT_TRUE(manager.stylePreview().livePreviewSource());
-    EXPECT_FALSE(manager.stylePreview().livePreviewSource()->sourceName);
-    EXPECT_TRUE(manager.stylePreview().livePreviewSource()->textIsSample);
-    EXPECT_FALSE(manager.stylePreview().isLoadingLivePreviewFrame());
+    preview.loadLivePreview(VideoOrientation::portrait, std::nullopt);
+    ASSERT_TRUE(preview.livePreviewSource());
+    EXPECT_FALSE(preview.livePreviewSource()->sourceName);
+    EXPECT_TRUE(preview.livePreviewSource()->textIsSample);
+    EXPECT_FALSE(preview.isLoadingLivePreviewFrame());
 
     // A focused portrait item while the landscape layout is edited.
-    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
-    EXPECT_EQ(manager.stylePreview().livePreviewSource()->orientation, VideoOrientation::portrait);
-    EXPECT_EQ(manager.stylePreview().livePreviewSource()->sourceName, "portrait.mp4");
-    EXPECT_TRUE(manager.stylePreview().isLoadingLivePreviewFrame());
-    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.stylePreview().isLoadingLivePreviewFrame(); }));
-    EXPECT_TRUE(manager.stylePreview().livePreviewFrames().contains("portrait.mp4|竖屏"));
-    EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(450, 800));
+    preview.loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
+    EXPECT_EQ(preview.livePreviewSource()->orientation, VideoOrientation::portrait);
+    EXPECT_EQ(preview.livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_TRUE(preview.isLoadingLivePreviewFrame());
+    ASSERT_TRUE(batchtest::waitFor([&] { return !preview.isLoadingLivePreviewFrame(); }));
+    EXPECT_TRUE(preview.livePreviewFrames().contains("portrait.mp4|竖屏"));
+    EXPECT_EQ(preview.livePreviewSource()->frame.size(), QSize(450, 800));
 
     // Switching focus while a grab runs: the new source does not get the
     // old item's frame, which is still cached.
-    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
-    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
-    EXPECT_FALSE(manager.stylePreview().livePreviewSource()->frame.isNull());
-    ASSERT_TRUE(batchtest::waitFor([&] { return manager.stylePreview().livePreviewFrames().contains("wide.mp4|横屏"); }));
-    EXPECT_EQ(manager.stylePreview().livePreviewSource()->sourceName, "portrait.mp4");
-    EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(450, 800));
+    preview.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    preview.loadLivePreview(VideoOrientation::landscape, QStringLiteral("portrait.mp4"));
+    EXPECT_FALSE(preview.livePreviewSource()->frame.isNull());
+    ASSERT_TRUE(batchtest::waitFor([&] { return preview.livePreviewFrames().contains("wide.mp4|横屏"); }));
+    EXPECT_EQ(preview.livePreviewSource()->sourceName, "portrait.mp4");
+    EXPECT_EQ(preview.livePreviewSource()->frame.size(), QSize(450, 800));
 
     // Cached frames are not grabbed again and show no loading state.
-    ASSERT_TRUE(batchtest::waitFor([&] { return !manager.stylePreview().isLoadingLivePreviewFrame(); }));
-    const int grabs = frames->grabs;
-    QSignalSpy loading(&manager.stylePreview(), &BatchStylePreview::isLoadingLivePreviewFrameChanged);
-    manager.stylePreview().loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
-    EXPECT_EQ(frames->grabs, grabs);
+    ASSERT_TRUE(batchtest::waitFor([&] { return !preview.isLoadingLivePreviewFrame(); }));
+    const int grabs = fixture.frames->grabs;
+    QSignalSpy loading(&preview, &BatchStylePreview::isLoadingLivePreviewFrameChanged);
+    preview.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    EXPECT_EQ(fixture.frames->grabs, grabs);
     EXPECT_EQ(loading.count(), 0);
-    EXPECT_EQ(manager.stylePreview().livePreviewSource()->frame.size(), QSize(800, 450));
+    EXPECT_EQ(preview.livePreviewSource()->frame.size(), QSize(800, 450));
 }
 
 // A long subtitle's cue is cut on the worker: the live preview returns at
@@ -236,27 +253,24 @@ TEST(BatchStylePreview, LivePreviewFollowsTheFocusedItemAndCachesItsFrame)
 // character limit cuts it again the same way.
 TEST(BatchStylePreview, ALongSubtitlesCueIsCutOnTheWorkerForTheLivePreview)
 {
-    auto frames = std::make_shared<FrameSource>();
-    BatchSubtitleManager::Services services;
-    services.grabFrame = [frames](const QUrl &url, double, double maxPixelSize) { return frames->grab(url, maxPixelSize); };
-    RunHarness harness(services);
-    BatchSubtitleManager &manager = *harness.manager;
-    manager.setItems({listed("portrait.mp4", 1080, 1920)});
-    BatchSubtitleStyle style = manager.style();
+    PreviewFixture fixture;
+    FakeBatchList &list = fixture.list;
+    BatchStylePreview &preview = fixture.preview;
+    list.listed = {listed("portrait.mp4", 1080, 1920)};
+    BatchSubtitleStyle style = list.batchStyle;
     style.subtitleMode = BilingualDisplayMode::originalOnly;
     style.splitTiming = BatchSplitTiming::beforeTranslation;
     style.portrait.maxCharsPerCue = 14;
-    manager.setStyle(style);
+    list.batchStyle = style;
     QString line;
     for (int i = 0; i < 200'000; ++i)
         line += QChar(0x4E00 + (i * 7919) % 5000);
-    const QString subtitle = harness.folder.filePath(QStringLiteral("portrait.srt"));
+    const QString subtitle = fixture.folder.filePath(QStringLiteral("portrait.srt"));
     testsupport::writeFile(subtitle, SRTCodec::serializeUtf8({{0, 600, line}}));
-    manager.setOriginalSRTURLs({{"portrait.mp4", QUrl::fromLocalFile(subtitle)}});
+    list.originals = {{"portrait.mp4", QUrl::fromLocalFile(subtitle)}};
     const auto firstPiece = [&](int limit) {
         return SentenceSplitter::split({{0, 600, line}}, SentenceSplitter::Tier::original, limit, false, false).first().text;
     };
-    BatchStylePreview &preview = manager.stylePreview();
     const auto shown = [&] { return preview.livePreviewSource() ? preview.livePreviewSource()->cueText : QString(); };
 
     preview.loadLivePreview(VideoOrientation::portrait, QStringLiteral("portrait.mp4"));
@@ -267,11 +281,45 @@ TEST(BatchStylePreview, ALongSubtitlesCueIsCutOnTheWorkerForTheLivePreview)
     EXPECT_FALSE(preview.livePreviewSource()->textIsSample);
 
     style.portrait.maxCharsPerCue = 10;
-    manager.setStyle(style);
+    list.batchStyle = style;
     preview.loadLivePreview(VideoOrientation::portrait, QStringLiteral("portrait.mp4"));
     EXPECT_EQ(shown(), firstPiece(14));
     ASSERT_TRUE(batchtest::waitFor([&] { return shown() == firstPiece(10); }));
     // What the pre-run check draws is cut the same way.
-    EXPECT_EQ(preview.sampleCueText(*manager.item("portrait.mp4"), style.portrait),
+    EXPECT_EQ(preview.sampleCueText(*list.find("portrait.mp4"), style.portrait),
               std::make_pair(firstPiece(10), false));
+}
+
+// An emptied list forgets what the preview showed and grabbed; each field
+// announces only a real change.
+TEST(BatchStylePreview, ClearingForgetsTheFramesAndTheSourceOnce)
+{
+    PreviewFixture fixture;
+    BatchStylePreview &preview = fixture.preview;
+    fixture.list.listed = {listed("wide.mp4", 1920, 1080)};
+    preview.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    ASSERT_TRUE(batchtest::waitFor([&] { return !preview.isLoadingLivePreviewFrame(); }));
+    ASSERT_EQ(preview.livePreviewFrames().size(), 1);
+
+    QSignalSpy frames(&preview, &BatchStylePreview::livePreviewFramesChanged);
+    QSignalSpy source(&preview, &BatchStylePreview::livePreviewSourceChanged);
+    QSignalSpy loading(&preview, &BatchStylePreview::isLoadingLivePreviewFrameChanged);
+    preview.setLivePreviewFrames(preview.livePreviewFrames());
+    preview.setLivePreviewSource(preview.livePreviewSource());
+    preview.setIsLoadingLivePreviewFrame(false);
+    EXPECT_EQ(frames.count() + source.count() + loading.count(), 0);
+
+    preview.clear();
+    preview.clear();
+    EXPECT_TRUE(preview.livePreviewFrames().isEmpty());
+    EXPECT_EQ(preview.livePreviewSource(), std::nullopt);
+    EXPECT_EQ(frames.count(), 1);
+    EXPECT_EQ(source.count(), 1);
+
+    // The next load grabs the frame again.
+    const int grabs = fixture.frames->grabs;
+    preview.loadLivePreview(VideoOrientation::landscape, QStringLiteral("wide.mp4"));
+    ASSERT_TRUE(batchtest::waitFor([&] { return !preview.isLoadingLivePreviewFrame(); }));
+    EXPECT_EQ(fixture.frames->grabs, grabs + 1);
+    EXPECT_EQ(preview.livePreviewSource()->frame.size(), QSize(800, 450));
 }

@@ -1,4 +1,4 @@
-#include "batch/BatchSubtitleFiles.h"
+#include "batch/common/BatchSubtitleFiles.h"
 
 #include "TestSupport.h"
 

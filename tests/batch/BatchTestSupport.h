@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/BatchFileSystem.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchFileSystem.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/ImportDialogs.h"
 

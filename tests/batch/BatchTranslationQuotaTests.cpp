@@ -1,5 +1,5 @@
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 #include "translation/TranslationError.h"
 
 #include <gtest/gtest.h>
@@ -33,11 +33,11 @@ TEST(BatchTranslationQuota, PauseShowsOutsideTextsAsText)
     const QString reason = QStringLiteral("**额度** <b>用完</b>");
     manager.run().pauseForTranslationQuota(name, verbatimMessage(reason));
     EXPECT_TRUE(manager.run().pauseGate().isPaused);
-    ASSERT_TRUE(manager.run().quotaNote().has_value());
-    EXPECT_EQ(manager.run().quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));
+    ASSERT_TRUE(manager.runRecord().quotaNote().has_value());
+    EXPECT_EQ(manager.runRecord().quotaNote()->badge.text(), QStringLiteral("翻译额度/限流，已自动暂停"));
 
     QTextDocument rendered;
-    rendered.setMarkdown(manager.run().quotaNote()->detail.text());
+    rendered.setMarkdown(manager.runRecord().quotaNote()->detail.text());
     const QString shown = rendered.toPlainText();
     EXPECT_TRUE(shown.contains(QStringLiteral("「[x](https://e).mp4」翻译时撞上：**额度** <b>用完</b>。")))
         << shown.toStdString();

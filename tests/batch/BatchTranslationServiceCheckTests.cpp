@@ -1,7 +1,7 @@
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "translation/TranslationError.h"
 

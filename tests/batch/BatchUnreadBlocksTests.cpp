@@ -1,10 +1,10 @@
 #include "BatchRunTestSupport.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 #include "subtitles/SRTCodec.h"
 
 #include <QtConcurrent/QtConcurrentRun>
@@ -124,9 +124,9 @@ TEST(BatchUnreadBlocks, EveryRunReaderSaysWhatItLeftOutOnTheRowAndInTheSummary)
         EXPECT_EQ(note->badge.text(), u"1 段没读成字幕"_qs);
         EXPECT_TRUE(note->detail.text().contains(u"「"_qs + source + u"」里有 1 段内容读不成字幕"_qs))
             << note->detail.text().toStdString();
-        ASSERT_TRUE(harness.manager->run().lastRunSummary());
-        EXPECT_EQ(harness.manager->run().lastRunSummary()->unreadBlocks, 1);
-        EXPECT_EQ(harness.manager->run().lastRunSummary()->videosWithUnreadBlocks, 1);
+        ASSERT_TRUE(harness.manager->runRecord().lastRunSummary());
+        EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->unreadBlocks, 1);
+        EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->videosWithUnreadBlocks, 1);
         EXPECT_TRUE(harness.logged(u"里有 1 段读不成字幕"_qs));
         // What was made holds the two cues that read, and no trace of the
         // third's number or time.
@@ -160,8 +160,8 @@ TEST(BatchUnreadBlocks, ARunThatReadsEverythingClearsTheRowsWord)
     ASSERT_TRUE(harness.waitForEnd(stop));
     EXPECT_EQ(harness.stage("v.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done));
     EXPECT_FALSE(manager.item(QStringLiteral("v.mp4"))->unreadBlocksNote());
-    ASSERT_TRUE(manager.run().lastRunSummary());
-    EXPECT_EQ(manager.run().lastRunSummary()->unreadBlocks, 0);
+    ASSERT_TRUE(manager.runRecord().lastRunSummary());
+    EXPECT_EQ(manager.runRecord().lastRunSummary()->unreadBlocks, 0);
 }
 
 // Before the run: the estimate and the statistics rows read the same files

@@ -1,14 +1,15 @@
 #pragma once
 
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchStageTally.h"
-#include "batch/BatchStylePreview.h"
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchRunRecord.h"
+#include "batch/stages/BatchDiskStages.h"
+#include "batch/stages/BatchStageTally.h"
+#include "batch/style/BatchStylePreview.h"
 
 #include <QList>
 #include <QMap>
@@ -32,7 +33,8 @@ class FakeBatchList final : public BatchOutputs::ListAccess,
                             public BatchStylePreview::ListReading,
                             public BatchReadiness::ListReading,
                             public BatchRunEstimation::ListReading,
-                            public BatchRunControl::ListAccess {
+                            public BatchRunControl::ListAccess,
+                            public BatchRunRecord::ListReading {
 public:
     using ItemChange = BatchDiskStages::ItemChange;
 

@@ -54,18 +54,18 @@ TEST(CueEditing, EveryEditUndoesUnderItsName)
          [](SubtitleState &d) { d.mergeCues({d.cues()[0].id, d.cues()[1].id}); }},
         {"re-split", u"再次分句"_qs,
          [](SubtitleState &d) {
-             d.setResplitTargetMaxChars(6);
-             d.resplitCue(d.cues()[2]);
+             d.split().setResplitTargetMaxChars(6);
+             d.split().resplitCue(d.cues()[2]);
          }},
         {"manual split", u"拆分字幕"_qs,
          [](SubtitleState &d) { d.splitCue(d.cues()[0].id, {u"一"_qs, u"二"_qs}); }},
         {"paste", u"粘贴字幕"_qs, [](SubtitleState &d) { d.pasteCues({TimedText{0, 1, u"p"_qs}}); }},
         {"re-split all", u"一键再分句"_qs,
          [](SubtitleState &d) {
-             d.setResplitTargetMaxChars(6);
-             d.resplitAllLongCues();
+             d.split().setResplitTargetMaxChars(6);
+             d.split().resplitAllLongCues();
          }},
-        {"merge all", u"一键合句"_qs, [](SubtitleState &d) { d.mergeAllIntoSentences(); }},
+        {"merge all", u"一键合句"_qs, [](SubtitleState &d) { d.split().mergeAllIntoSentences(); }},
         {"swap", u"交换原文译文"_qs,
          [](SubtitleState &d) { d.swapOriginalAndTranslation(d.cueListView().selectedCueIDs()); }},
     };
@@ -151,8 +151,8 @@ TEST(CueEditing, RequestsThatCannotBeCarriedOutRecordNothing)
         {"merge one known and one unknown",
          [](SubtitleState &d) { d.mergeCues({d.cues()[0].id, QUuid::createUuid()}); }},
         {"merge a single cue", [](SubtitleState &d) { d.mergeCues({d.cues()[0].id}); }},
-        {"re-split a short cue", [](SubtitleState &d) { d.resplitCue(d.cues()[0]); }},
-        {"re-split an unknown cue", [](SubtitleState &d) { d.resplitCue(cue(0, 1, u"x"_qs)); }},
+        {"re-split a short cue", [](SubtitleState &d) { d.split().resplitCue(d.cues()[0]); }},
+        {"re-split an unknown cue", [](SubtitleState &d) { d.split().resplitCue(cue(0, 1, u"x"_qs)); }},
         {"split into one line", [](SubtitleState &d) { d.splitCue(d.cues()[0].id, {u"a"_qs}); }},
         {"split an unknown cue",
          [](SubtitleState &d) { d.splitCue(QUuid::createUuid(), {u"a"_qs, u"b"_qs}); }},
@@ -164,7 +164,7 @@ TEST(CueEditing, RequestsThatCannotBeCarriedOutRecordNothing)
         {"merge all of one cue",
          [](SubtitleState &d) {
              d.setCues({d.cues()[0]});
-             d.mergeAllIntoSentences();
+             d.split().mergeAllIntoSentences();
          }},
     };
     for (const Case &c : cases) {
@@ -183,13 +183,13 @@ TEST(CueEditing, RequestsThatCannotBeCarriedOutRecordNothing)
 TEST(CueEditing, ResplitReplacesTheCueByItsPieces)
 {
     SubtitleState doc;
-    doc.setResplitTargetMaxChars(6);
+    doc.split().setResplitTargetMaxChars(6);
     doc.setCues({cue(0, 1, u"前"_qs), cue(1, 9, u"一二三四五六七八"_qs, u"x"_qs, true), cue(9, 10, u"后"_qs)});
     const QList<SubtitleCue> before = doc.cues();
     doc.cueListView().setSelectedCueIDs({before[0].id, before[1].id});
     doc.cueListView().setSelectionAnchorID(before[1].id);
 
-    doc.resplitCue(before[1]);
+    doc.split().resplitCue(before[1]);
     ASSERT_EQ(doc.cues().size(), 4);
     EXPECT_EQ(doc.cues().first(), before[0]);
     EXPECT_EQ(doc.cues().last(), before[2]);
@@ -302,7 +302,7 @@ TEST(CueEditing, ResplitAllWithoutLongCuesStillRecordsAStep)
     doc.setCues({cue(0, 1, u"a"_qs, u"A"_qs, true), cue(1, 2, u"b"_qs)});
     const QList<SubtitleCue> before = doc.cues();
     doc.cueListView().setSelectedCueIDs({before[0].id});
-    doc.resplitAllLongCues();
+    doc.split().resplitAllLongCues();
     EXPECT_EQ(doc.cues(), before);
     EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.undoManager()->undoText(), u"一键再分句"_qs);
@@ -311,12 +311,12 @@ TEST(CueEditing, ResplitAllWithoutLongCuesStillRecordsAStep)
 TEST(CueEditing, ResplitAllReplacesEveryLongCue)
 {
     SubtitleState doc;
-    doc.setResplitTargetMaxChars(4);
+    doc.split().setResplitTargetMaxChars(4);
     // Exactly at the limit counts as long, also when it yields one piece.
     doc.setCues({cue(0, 1, u"abc"_qs, u"A"_qs, true), cue(1, 2, u"一二三四五六"_qs, u"x"_qs),
                  cue(2, 3, u"abcd"_qs, u"y"_qs, true)});
     const QList<SubtitleCue> before = doc.cues();
-    doc.resplitAllLongCues();
+    doc.split().resplitAllLongCues();
     ASSERT_GE(doc.cues().size(), 4);
     EXPECT_EQ(doc.cues().first(), before[0]);
     for (const SubtitleCue &x : doc.cues().mid(1)) {
@@ -353,9 +353,9 @@ TEST(CueEditing, MergeAllJoinsNeighboursIntoSentences)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState doc;
-        doc.setResplitTargetMaxChars(c.limit);
+        doc.split().setResplitTargetMaxChars(c.limit);
         doc.setCues(c.cues);
-        doc.mergeAllIntoSentences();
+        doc.split().mergeAllIntoSentences();
         EXPECT_EQ(texts(doc.cues()), c.expected);
         EXPECT_EQ(times(doc.cues()), c.expectedTimes);
         EXPECT_EQ(doc.undoManager()->undoText(), u"一键合句"_qs);
@@ -368,7 +368,7 @@ TEST(CueEditing, MergeAllKeepsCuesThatTakeNoPart)
     doc.setCues({cue(0, 1, u"完整。"_qs, u"Done."_qs, true), cue(1, 2, u"a"_qs), cue(2, 3, u"b"_qs)});
     const SubtitleCue untouched = doc.cues()[0];
     doc.cueListView().setSelectedCueIDs({untouched.id});
-    doc.mergeAllIntoSentences();
+    doc.split().mergeAllIntoSentences();
     ASSERT_EQ(doc.cues().size(), 2);
     EXPECT_EQ(doc.cues()[0], untouched);
     EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
@@ -389,16 +389,16 @@ TEST(CueEditing, TheThresholdCountsWhatAViewerReadsAndPiecesKeepTheirFormatting)
     };
     const QList<Case> cases{
         {"a cue under the threshold once its tags are left out is not long",
-         {cue(0, 10, tagged85, u"kept"_qs)}, [](SubtitleState &doc) { doc.resplitAllLongCues(); }, {tagged85}},
+         {cue(0, 10, tagged85, u"kept"_qs)}, [](SubtitleState &doc) { doc.split().resplitAllLongCues(); }, {tagged85}},
         {"a long one is cut into balanced pieces",
-         {cue(0, 10, tagged95)}, [](SubtitleState &doc) { doc.resplitAllLongCues(); },
+         {cue(0, 10, tagged95)}, [](SubtitleState &doc) { doc.split().resplitAllLongCues(); },
          {u"<i>"_qs + chars(47) + u"</i>"_qs, u"<i>"_qs + chars(48) + u"</i>"_qs}},
         {"one cue re-split", {cue(0, 10, tagged95)},
-         [](SubtitleState &doc) { doc.resplitCue(doc.cues()[0]); },
+         [](SubtitleState &doc) { doc.split().resplitCue(doc.cues()[0]); },
          {u"<i>"_qs + chars(47) + u"</i>"_qs, u"<i>"_qs + chars(48) + u"</i>"_qs}},
         {"neighbours join while what shows stays under the threshold",
          {cue(0, 1, u"<i>"_qs + chars(40) + u"</i>"_qs), cue(1, 2, u"<i>"_qs + chars(40) + u"</i>"_qs)},
-         [](SubtitleState &doc) { doc.mergeAllIntoSentences(); },
+         [](SubtitleState &doc) { doc.split().mergeAllIntoSentences(); },
          {u"<i>"_qs + chars(40) + u"</i> <i>"_qs + chars(40) + u"</i>"_qs}},
         {"lines split by hand", {cue(0, 4, u"<b><i>abc def ghi</i></b>"_qs, u"<font color=red>x y</font>"_qs)},
          [](SubtitleState &doc) {
@@ -412,7 +412,7 @@ TEST(CueEditing, TheThresholdCountsWhatAViewerReadsAndPiecesKeepTheirFormatting)
         SubtitleState doc;
         doc.setCues(c.cues);
         for (const SubtitleCue &each : c.cues)
-            EXPECT_EQ(doc.needsResplit(each), TextUnits::shownCharacterCount(each.text) >= 90);
+            EXPECT_EQ(doc.split().needsResplit(each), TextUnits::shownCharacterCount(each.text) >= 90);
         const QUuid firstID = c.cues.first().id;
         c.operation(doc);
         EXPECT_EQ(texts(doc.cues()), c.expected);

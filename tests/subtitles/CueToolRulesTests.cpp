@@ -19,7 +19,7 @@
 using docfixtures::cue;
 using docfixtures::texts;
 using Opening = CueToolOpening;
-using Target = SubtitleState::TimeShiftTarget;
+using Target = TimeShiftTarget;
 
 namespace {
 

@@ -14,14 +14,35 @@ using Mode = BilingualDisplayMode;
 
 namespace {
 
-TEST(DisplayText, PunctuationSets)
+TEST(DisplayText, EachMarkOfBothPunctuationOptions)
 {
-    EXPECT_EQ(SubtitleBurnStyle::trailingPunctuationSet().size(), 8);
-    EXPECT_EQ(SubtitleBurnStyle::allPunctuationSet().size(), 40);
-    EXPECT_TRUE(SubtitleBurnStyle::allPunctuationSet().contains(u"\""_qs));
-    EXPECT_TRUE(SubtitleBurnStyle::allPunctuationSet().contains(u"…"_qs));
-    EXPECT_FALSE(SubtitleBurnStyle::allPunctuationSet().contains(u"'"_qs));
-    EXPECT_FALSE(SubtitleBurnStyle::trailingPunctuationSet().contains(u"」"_qs));
+    // Every trailing mark is dropped at the end of a line, and nothing else is.
+    SubtitleState doc;
+    doc.burnStyle().setHideTrailingPunctuation(true);
+    for (QChar mark : u"。！？.!?，,"_qs) {
+        SCOPED_TRACE(QString(mark).toStdString());
+        EXPECT_EQ(doc.burnStyle().displayText(cue(0, 1, u"好"_qs + mark), Mode::bilingual), u"好"_qs);
+    }
+    for (QChar kept : u"」…；：、)'"_qs) {
+        SCOPED_TRACE(QString(kept).toStdString());
+        EXPECT_EQ(doc.burnStyle().displayText(cue(0, 1, u"好"_qs + kept), Mode::bilingual), u"好"_qs + kept);
+    }
+
+    // Hiding all punctuation removes each of its 40 marks wherever it stands,
+    // and leaves the apostrophe and other symbols.
+    doc.burnStyle().setHideTrailingPunctuation(false);
+    doc.burnStyle().setHideAllPunctuation(true);
+    const QString all = u"。，、；：？！…—～·「」『』《》（）【】〈〉“”‘’.,;:?!\"()[]{}"_qs;
+    ASSERT_EQ(all.size(), 40);
+    for (QChar mark : all) {
+        SCOPED_TRACE(QString(mark).toStdString());
+        EXPECT_EQ(doc.burnStyle().displayText(cue(0, 1, u"a"_qs + mark + u"b"_qs), Mode::bilingual), u"ab"_qs);
+    }
+    for (QChar kept : u"'-/#%&*+=@_~"_qs) {
+        SCOPED_TRACE(QString(kept).toStdString());
+        EXPECT_EQ(doc.burnStyle().displayText(cue(0, 1, u"a"_qs + kept + u"b"_qs), Mode::bilingual),
+                  u"a"_qs + kept + u"b"_qs);
+    }
 }
 
 TEST(DisplayText, PunctuationOptions)

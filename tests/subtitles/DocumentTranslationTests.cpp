@@ -660,7 +660,7 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
          {u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}, 0},
         {"replaced by 全部替换",
          [](SubtitleState &d, const QUuid &) {
-             d.replaceAll(u"c1"_qs, u"C1"_qs, SubtitleState::FindReplaceScope::original, true, false);
+             d.replaceAll(u"c1"_qs, u"C1"_qs, FindReplaceScope::original, true, false);
          },
          {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1},
         {"deleted", [](SubtitleState &d, const QUuid &id) { d.deleteCue(id); }, {u"T:c0"_qs, u"T:c2"_qs}, 1},
@@ -677,7 +677,7 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
         {"an earlier change undone",
          [](SubtitleState &d, const QUuid &) { d.undoManager()->undo(); }, {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1,
          [](SubtitleState &d, const QUuid &) {
-             d.replaceAll(u"c1"_qs, u"c1!"_qs, SubtitleState::FindReplaceScope::original, true, false);
+             d.replaceAll(u"c1"_qs, u"c1!"_qs, FindReplaceScope::original, true, false);
          }},
         {"moved and marked",
          [](SubtitleState &d, const QUuid &id) {
@@ -811,10 +811,10 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
                     call.completion(DeepLDocumentTranslator::UnavailableReason(u"busy"_qs));
                 };
             if (job == Job::split) {
-                h.doc.setBackgroundSplitThreshold(1'000);
+                h.doc.split().setBackgroundSplitThreshold(1'000);
                 h.doc.loadSRTText(u"1\n00:00:00,000 --> 00:10:00,000\n"_qs + QString(50'000, u'长') + u"\n"_qs,
                                   u"long.srt"_qs);
-                ASSERT_TRUE(h.doc.isSplitting());
+                ASSERT_TRUE(h.doc.split().isSplitting());
             } else {
                 EXPECT_FALSE(h.run());
                 ASSERT_TRUE(h.doc.translationRun().isTranslating());
@@ -823,7 +823,7 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
 
             action.replace(h.doc);
             EXPECT_FALSE(h.doc.translationRun().isTranslating());
-            EXPECT_FALSE(h.doc.isSplitting());
+            EXPECT_FALSE(h.doc.split().isSplitting());
             EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
             if (job != Job::split)
                 EXPECT_TRUE(oldRun->isCancelled()) << "the translator was not told to stop";

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 using docfixtures::cue;
-using Scope = SubtitleState::FindReplaceScope;
-using Match = SubtitleState::FindReplaceMatch;
+using Scope = FindReplaceScope;
+using Match = FindReplaceMatch;
 
 namespace {
 
@@ -79,8 +79,8 @@ TEST(FindReplace, OneMatchPerFieldInDocumentOrder)
     // Cues without a translation never give a translated match.
     EXPECT_TRUE(doc.findMatches(u"none"_qs, Scope::translated, true, false).isEmpty());
 
-    EXPECT_EQ(SubtitleState::title(Scope::both), u"两者"_qs);
-    EXPECT_EQ(SubtitleState::rawValue(Scope::translated), u"译文"_qs);
+    EXPECT_EQ(::title(Scope::both), u"两者"_qs);
+    EXPECT_EQ(::rawValue(Scope::translated), u"译文"_qs);
 }
 
 TEST(FindReplace, ReplacingAMatchRewritesEveryOccurrence)
@@ -188,7 +188,7 @@ TEST(FindReplace, CountsOccurrencesFieldsAndCuesWithinTheRowsSearched)
     doc.setCues({cue(0, 1, u"猫 猫 猫"_qs, u"a cat"_qs), cue(1, 2, u"dog"_qs), cue(2, 3, u"猫"_qs, u"cat cat"_qs),
                  cue(3, 4, u"小猫"_qs)});
     const QList<QUuid> id = docfixtures::ids(doc.cues());
-    using Tally = SubtitleState::FindReplaceTally;
+    using Tally = FindReplaceTally;
     struct Case {
         const char *name;
         QString query;

@@ -76,7 +76,7 @@ void take(Document &d, Step step)
         d.doc.updateCueTranslation(d.doc.cues()[1].id, QStringLiteral("mine"));
         break;
     case Step::replaceInTranslations:
-        d.doc.replaceAll(QStringLiteral(":c0"), QStringLiteral(":zero"), SubtitleState::FindReplaceScope::translated, true, false);
+        d.doc.replaceAll(QStringLiteral(":c0"), QStringLiteral(":zero"), FindReplaceScope::translated, true, false);
         break;
     case Step::undo:
         d.doc.undoManager()->undo();

@@ -75,14 +75,14 @@ std::optional<QString> shown(const std::optional<LocalizedMessage> &message)
 Observed observe(const SubtitleState &doc)
 {
     return Observed{docfixtures::texts(doc.cues()),
-                    doc.rawSegments(),
-                    doc.rawSegmentsAreTranscribed(),
-                    doc.rawSegmentsMergeAllowed(),
+                    doc.split().rawSegments(),
+                    doc.split().rawSegmentsAreTranscribed(),
+                    doc.split().rawSegmentsMergeAllowed(),
                     doc.sourceFileName(),
                     doc.cueListView().selectedCueIDs(),
                     doc.cueListView().selectionCount(),
-                    doc.splitTier(),
-                    doc.isSplitting(),
+                    doc.split().splitTier(),
+                    doc.split().isSplitting(),
                     doc.translationRun().isTranslating(),
                     doc.translationRun().translationProgress(),
                     shown(doc.translationRun().translationErrorMessage()),
@@ -156,10 +156,10 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
     const QList<Stale> stale{
         {"a split under way",
          [](Document &d) {
-             d.doc.setBackgroundSplitThreshold(1'000);
+             d.doc.split().setBackgroundSplitThreshold(1'000);
              d.doc.loadSRTText(u"1\n00:00:00,000 --> 00:10:00,000\n"_qs + QString(50'000, u'长') + u"\n"_qs,
                                u"long.srt"_qs);
-             ASSERT_TRUE(d.doc.isSplitting());
+             ASSERT_TRUE(d.doc.split().isSplitting());
          }},
         {"a translation run in flight",
          [](Document &d) {
@@ -206,7 +206,22 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
              d.doc.cueListView().selectAllVisibleCues();
              ASSERT_GT(d.doc.cueListView().selectionCount(), 0);
          }},
-        {"a finer tier", [](Document &d) { d.doc.setSplitTier(SentenceSplitter::Tier::all); }},
+        {"a finer tier", [](Document &d) { d.doc.split().setSplitTier(SentenceSplitter::Tier::all); }},
+        // The old material (10 code units) is cut on the worker, the new
+        // (fewer) at once.
+        {"a tier change whose cues are still being made",
+         [](Document &d) {
+             d.doc.split().setBackgroundSplitThreshold(10);
+             d.doc.split().setSplitTier(SentenceSplitter::Tier::all);
+             ASSERT_TRUE(d.doc.split().isSplitting());
+         }},
+        {"a re-split whose cues are still being made",
+         [](Document &d) {
+             d.doc.split().setBackgroundSplitThreshold(10);
+             d.doc.split().setResplitTargetMaxChars(4);
+             d.doc.split().resplitAllLongCues();
+             ASSERT_TRUE(d.doc.split().isSplitting());
+         }},
         {"an undo and a redo history",
          [](Document &d) {
              d.doc.deleteCue(d.doc.cues().first().id);

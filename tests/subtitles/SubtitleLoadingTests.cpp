@@ -33,9 +33,9 @@ TEST(SubtitleLoading, RecognisedSegmentsAreClampedTrimmedAndFiltered)
                          TimedText{6.0, 7.0, u"  \n \t"_qs},
                          TimedText{7.0, 8.0, u"  两边有空格 \n"_qs}},
                         u"clip.mp4"_qs, RecognitionSegmentation::original);
-    EXPECT_EQ(doc.rawSegments(), (TimedTexts{TimedText{5.0, 5.0, u"倒过来了。"_qs},
+    EXPECT_EQ(doc.split().rawSegments(), (TimedTexts{TimedText{5.0, 5.0, u"倒过来了。"_qs},
                                              TimedText{7.0, 8.0, u"两边有空格"_qs}}));
-    EXPECT_TRUE(doc.rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.split().rawSegmentsAreTranscribed());
     EXPECT_EQ(doc.sourceFileName(), u"clip.mp4"_qs);
     ASSERT_EQ(doc.cues().size(), 2);
     for (const SubtitleCue &c : doc.cues()) {
@@ -66,7 +66,7 @@ TEST(SubtitleLoading, MergeIsAllowedOnlyForSentencesWithAnEnding)
             segments.append(TimedText{double(i), double(i) + 0.8, c.texts[i]});
         SubtitleState doc;
         doc.loadRawSegments(segments, std::nullopt, c.segmentation);
-        EXPECT_EQ(doc.rawSegmentsMergeAllowed(), c.mergeAllowed);
+        EXPECT_EQ(doc.split().rawSegmentsMergeAllowed(), c.mergeAllowed);
     }
 }
 
@@ -76,10 +76,10 @@ TEST(SubtitleLoading, AllBlankRecognitionGivesAnEmptyDocument)
     doc.setCues({cue(0, 1, u"old"_qs)});
     doc.loadRawSegments({TimedText{0, 1, u" "_qs}, TimedText{1, 2, u"\n"_qs}}, u"a"_qs,
                         RecognitionSegmentation::mergeSentences);
-    EXPECT_TRUE(doc.rawSegments().isEmpty());
+    EXPECT_TRUE(doc.split().rawSegments().isEmpty());
     EXPECT_TRUE(doc.cues().isEmpty());
-    EXPECT_TRUE(doc.rawSegmentsAreTranscribed());
-    EXPECT_FALSE(doc.rawSegmentsMergeAllowed());
+    EXPECT_TRUE(doc.split().rawSegmentsAreTranscribed());
+    EXPECT_FALSE(doc.split().rawSegmentsMergeAllowed());
 }
 
 TEST(SubtitleLoading, SRTAfterRecognitionIsNeverMerged)
@@ -87,14 +87,14 @@ TEST(SubtitleLoading, SRTAfterRecognitionIsNeverMerged)
     SubtitleState doc;
     doc.loadRawSegments({TimedText{0, 1, u"你好。"_qs}}, u"a.mp4"_qs,
                         RecognitionSegmentation::mergeSentences);
-    ASSERT_TRUE(doc.rawSegmentsMergeAllowed());
+    ASSERT_TRUE(doc.split().rawSegmentsMergeAllowed());
 
     // Two fragments a merge would join into one sentence.
     const TimedTexts blocks{TimedText{0, 1, u"今天我们"_qs}, TimedText{1.2, 2, u"去公园。"_qs}};
     doc.loadSRTText(srt(blocks), u"a.srt"_qs);
-    EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
-    EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
-    EXPECT_EQ(doc.rawSegments(), blocks);
+    EXPECT_FALSE(doc.split().rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.split().rawSegmentsMergeAllowed());
+    EXPECT_EQ(doc.split().rawSegments(), blocks);
     EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"今天我们"_qs, u"去公园。"_qs}));
     EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
 }
@@ -103,12 +103,12 @@ TEST(SubtitleLoading, LoadingResetsTierAndSelectionButKeepsTheAnchor)
 {
     SubtitleState doc;
     doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
-    doc.setSplitTier(Tier::sentence);
+    doc.split().setSplitTier(Tier::sentence);
     const QUuid anchor = doc.cues().first().id;
     doc.cueListView().selectCue(anchor, false, false);
 
     doc.loadSRTText(srt({TimedText{0, 2, u"三，四"_qs}}), u"b.srt"_qs);
-    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.split().splitTier(), Tier::original);
     EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.cueListView().selectionCount(), 0);
     EXPECT_EQ(doc.cueListView().selectionAnchorID(), anchor);
@@ -118,18 +118,18 @@ TEST(SubtitleLoading, RejectedSRTLeavesTheDocumentUntouched)
 {
     SubtitleState doc;
     doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
-    doc.setSplitTier(Tier::sentence);
+    doc.split().setSplitTier(Tier::sentence);
     doc.cueListView().selectAllVisibleCues();
     const QList<SubtitleCue> cues = doc.cues();
-    const TimedTexts raw = doc.rawSegments();
+    const TimedTexts raw = doc.split().rawSegments();
     const QSet<QUuid> selection = doc.cueListView().selectedCueIDs();
 
     QSignalSpy spy(&doc, &SubtitleState::cuesChanged);
     EXPECT_THROW(doc.loadSRTText(u"not subtitles at all"_qs, u"b.srt"_qs), SRTParseError);
     EXPECT_EQ(spy.count(), 0);
     EXPECT_EQ(doc.cues(), cues);
-    EXPECT_EQ(doc.rawSegments(), raw);
-    EXPECT_EQ(doc.splitTier(), Tier::sentence);
+    EXPECT_EQ(doc.split().rawSegments(), raw);
+    EXPECT_EQ(doc.split().splitTier(), Tier::sentence);
     EXPECT_EQ(doc.cueListView().selectedCueIDs(), selection);
     EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
     EXPECT_TRUE(doc.undoManager()->canUndo());
@@ -148,7 +148,7 @@ TEST(SubtitleLoading, TierChangeUndoRedoRestoresTranslationsAndMarks)
     const QList<SubtitleCue> edited = doc.cues();
     const QSet<QUuid> selection = doc.cueListView().selectedCueIDs();
 
-    doc.setSplitTier(Tier::sentence);
+    doc.split().setSplitTier(Tier::sentence);
     const QList<SubtitleCue> split = doc.cues();
     EXPECT_EQ(docfixtures::texts(split), (QStringList{u"你好，"_qs, u"世界"_qs, u"早上好，"_qs, u"朋友"_qs}));
     EXPECT_FALSE(doc.hasTranslation());
@@ -161,13 +161,13 @@ TEST(SubtitleLoading, TierChangeUndoRedoRestoresTranslationsAndMarks)
     EXPECT_EQ(doc.cues()[1].translatedText, u"Good morning, friend"_qs);
     EXPECT_EQ(doc.cueListView().selectedCueIDs(), selection);
     EXPECT_EQ(doc.cueListView().selectionCount(), 1);
-    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.split().splitTier(), Tier::original);
     EXPECT_EQ(doc.undoManager()->redoText(), u"切换断句档位"_qs);
 
     doc.undoManager()->redo();
     EXPECT_EQ(doc.cues(), split);
     EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
-    EXPECT_EQ(doc.splitTier(), Tier::sentence);
+    EXPECT_EQ(doc.split().splitTier(), Tier::sentence);
     EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
 
     // Undo and redo keep alternating.
@@ -184,7 +184,7 @@ TEST(SubtitleLoading, ChoosingTheCurrentTierAgainRebuilds)
     const QList<SubtitleCue> before = doc.cues();
     doc.updateCueTranslation(before[0].id, u"A"_qs);
 
-    doc.setSplitTier(Tier::original);
+    doc.split().setSplitTier(Tier::original);
     ASSERT_EQ(doc.cues().size(), 2);
     for (qsizetype i = 0; i < 2; ++i) {
         EXPECT_NE(doc.cues()[i].id, before[i].id);
@@ -198,24 +198,24 @@ TEST(SubtitleLoading, ChoosingTheCurrentTierAgainRebuilds)
 TEST(SubtitleLoading, TierChangeOfAnEmptyDocumentStillRecordsAStep)
 {
     SubtitleState doc;
-    doc.setSplitTier(Tier::all);
+    doc.split().setSplitTier(Tier::all);
     EXPECT_TRUE(doc.cues().isEmpty());
-    EXPECT_EQ(doc.splitTier(), Tier::all);
+    EXPECT_EQ(doc.split().splitTier(), Tier::all);
     EXPECT_TRUE(doc.undoManager()->canUndo());
     doc.undoManager()->undo();
-    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.split().splitTier(), Tier::original);
 }
 
 TEST(SubtitleLoading, RestoreKeepsTheLoadedMaterial)
 {
     SubtitleState doc;
     doc.loadSRTText(srt({TimedText{0, 2, u"一，二"_qs}}), u"a.srt"_qs);
-    doc.setMaxCharsPerCue(10);
-    doc.setSplitTier(Tier::sentence);
-    const TimedTexts raw = doc.rawSegments();
+    doc.split().setMaxCharsPerCue(10);
+    doc.split().setSplitTier(Tier::sentence);
+    const TimedTexts raw = doc.split().rawSegments();
     doc.undoManager()->undo();
-    EXPECT_EQ(doc.rawSegments(), raw);
-    EXPECT_EQ(doc.maxCharsPerCue(), 10);
+    EXPECT_EQ(doc.split().rawSegments(), raw);
+    EXPECT_EQ(doc.split().maxCharsPerCue(), 10);
     EXPECT_EQ(doc.sourceFileName(), u"a.srt"_qs);
 }
 
@@ -240,7 +240,7 @@ TEST(SubtitleLoading, NewMaterialClearsTheUndoHistory)
         SubtitleState doc;
         doc.loadSRTText(srt({TimedText{0, 1, u"old one"_qs}, TimedText{1, 2, u"old two"_qs}}), u"a.srt"_qs);
         doc.deleteCue(doc.cues().first().id);
-        doc.setSplitTier(Tier::all);
+        doc.split().setSplitTier(Tier::all);
         ASSERT_TRUE(doc.undoManager()->canUndo());
 
         c.load(doc);
@@ -263,7 +263,7 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
     doc.cueListView().selectCue(anchor, false, false);
     doc.updateCueTranslation(anchor, u"A"_qs);
     doc.burnStyle().setFontSize(40);
-    doc.setMaxCharsPerCue(12);
+    doc.split().setMaxCharsPerCue(12);
     doc.translationRun().setSelectedProvider(TranslationProviderID::gemini);
     doc.translationRun().setTranslationProgress(SubtitleTranslationRun::TranslationProgress{1, 2});
     doc.translationRun().setTranslationErrorMessage(verbatimMessage(u"failed"_qs));
@@ -272,20 +272,20 @@ TEST(SubtitleLoading, ResetEmptiesTheDocumentAndKeepsTheSettings)
 
     doc.reset();
     EXPECT_TRUE(doc.cues().isEmpty());
-    EXPECT_TRUE(doc.rawSegments().isEmpty());
-    EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
-    EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
+    EXPECT_TRUE(doc.split().rawSegments().isEmpty());
+    EXPECT_FALSE(doc.split().rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.split().rawSegmentsMergeAllowed());
     EXPECT_EQ(doc.sourceFileName(), std::nullopt);
     EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.cueListView().selectionCount(), 0);
-    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.split().splitTier(), Tier::original);
     EXPECT_EQ(doc.translationRun().translationProgress(), std::nullopt);
     EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
     EXPECT_EQ(translator->cacheClears, 1);
 
     EXPECT_EQ(doc.cueListView().selectionAnchorID(), anchor);
     EXPECT_EQ(doc.burnStyle().fontSize(), 40);
-    EXPECT_EQ(doc.maxCharsPerCue(), 12);
+    EXPECT_EQ(doc.split().maxCharsPerCue(), 12);
     EXPECT_EQ(doc.translationRun().selectedProvider(), TranslationProviderID::gemini);
     // What the last run said was about the material that is gone.
     EXPECT_EQ(doc.translationRun().lastTranslationError(), std::nullopt);
@@ -298,8 +298,8 @@ TEST(SubtitleLoading, ManualLimitReachesTheSplitter)
     doc.loadSRTText(srt({TimedText{0, 8, u"一二三四五六七八"_qs}}), std::nullopt);
     // Without a limit the original tier keeps the block whole.
     EXPECT_EQ(doc.cues().size(), 1);
-    doc.setMaxCharsPerCue(4);
-    doc.setSplitTier(Tier::original);
+    doc.split().setMaxCharsPerCue(4);
+    doc.split().setSplitTier(Tier::original);
     EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"一二三四"_qs, u"五六七八"_qs}));
 }
 
@@ -328,32 +328,32 @@ QStringList textsOf(const QList<SubtitleCue> &cues)
 QStringList splitAtOnce(const QString &srtText, std::optional<Tier> tier)
 {
     SubtitleState doc;
-    doc.setMaxCharsPerCue(14);
+    doc.split().setMaxCharsPerCue(14);
     doc.loadSRTText(srtText, std::nullopt);
     if (tier)
-        doc.setSplitTier(*tier);
+        doc.split().setSplitTier(*tier);
     return textsOf(doc.cues());
 }
 
 bool splitFinished(const SubtitleState &doc)
 {
-    return QTest::qWaitFor([&] { return !doc.isSplitting(); }, 60000);
+    return QTest::qWaitFor([&] { return !doc.split().isSplitting(); }, 60000);
 }
 
 TEST(SubtitleLoading, LargeMaterialIsSplitOnAWorkerAndArrivesAsOneChange)
 {
     const QString text = srt({TimedText{0, 600, oneLongLine(20'000)}, TimedText{600, 601, u"短句"_qs}});
     SubtitleState doc;
-    doc.setMaxCharsPerCue(14);
-    doc.setBackgroundSplitThreshold(1'000);
+    doc.split().setMaxCharsPerCue(14);
+    doc.split().setBackgroundSplitThreshold(1'000);
     doc.loadSRTText(u"1\n00:00:00,000 --> 00:00:01,000\n之前的字幕\n"_qs, u"old.srt"_qs);
-    ASSERT_FALSE(doc.isSplitting()); // small material: at once
+    ASSERT_FALSE(doc.split().isSplitting()); // small material: at once
     ASSERT_EQ(doc.cues().size(), 1);
 
     QSignalSpy cuesChanged(&doc, &SubtitleState::cuesChanged);
     doc.loadSRTText(text, u"long.srt"_qs);
     // The load returns before the cues are made, and the old cues are gone.
-    EXPECT_TRUE(doc.isSplitting());
+    EXPECT_TRUE(doc.split().isSplitting());
     EXPECT_TRUE(doc.cues().isEmpty());
     EXPECT_EQ(doc.sourceFileName(), u"long.srt"_qs);
     ASSERT_TRUE(splitFinished(doc));
@@ -366,27 +366,27 @@ TEST(SubtitleLoading, ATierChangeSplitOnAWorkerIsOneUndoStepOnceItsCuesAreIn)
 {
     const QString text = srt({TimedText{0, 600, oneLongLine(20'000) + u"，"_qs + oneLongLine(30)}});
     SubtitleState doc;
-    doc.setMaxCharsPerCue(14);
-    doc.setBackgroundSplitThreshold(1'000);
+    doc.split().setMaxCharsPerCue(14);
+    doc.split().setBackgroundSplitThreshold(1'000);
     doc.loadSRTText(text, std::nullopt);
     ASSERT_TRUE(splitFinished(doc));
     const QList<SubtitleCue> loaded = doc.cues();
 
-    doc.setSplitTier(Tier::sentence);
-    EXPECT_TRUE(doc.isSplitting());
+    doc.split().setSplitTier(Tier::sentence);
+    EXPECT_TRUE(doc.split().isSplitting());
     // The cues stay until the new ones arrive; the step is not there yet.
     EXPECT_EQ(doc.cues(), loaded);
     EXPECT_EQ(doc.undoManager()->count(), 0);
     // A second change meanwhile joins the first: one step back to the cues
     // before both.
-    doc.setSplitTier(Tier::all);
+    doc.split().setSplitTier(Tier::all);
     ASSERT_TRUE(splitFinished(doc));
     EXPECT_EQ(textsOf(doc.cues()), splitAtOnce(text, Tier::all));
     ASSERT_EQ(doc.undoManager()->count(), 1);
     EXPECT_EQ(doc.undoManager()->undoText(), u"切换断句档位"_qs);
     doc.undoManager()->undo();
     EXPECT_EQ(doc.cues(), loaded);
-    EXPECT_EQ(doc.splitTier(), Tier::original);
+    EXPECT_EQ(doc.split().splitTier(), Tier::original);
 }
 
 // Every command that cuts or joins cues takes the same road for large
@@ -416,14 +416,14 @@ TEST(SubtitleLoading, EveryCommandThatSplitsLargeMaterialRunsOnTheWorker)
          },
          nullptr},
         {"tier change", [&](SubtitleState &doc) { doc.loadSRTText(srt({TimedText{0, 600, longLine}}), std::nullopt); },
-         [](SubtitleState &doc) { doc.setSplitTier(Tier::all); }, "切换断句档位"},
+         [](SubtitleState &doc) { doc.split().setSplitTier(Tier::all); }, "切换断句档位"},
         {"一键再分句",
          [&](SubtitleState &doc) {
              doc.setCues({cue(0, 1, u"短句"_qs, u"kept"_qs), cue(1, 600, longLine), cue(600, 601, u"又一句"_qs)});
          },
-         [](SubtitleState &doc) { doc.resplitAllLongCues(); }, "一键再分句"},
+         [](SubtitleState &doc) { doc.split().resplitAllLongCues(); }, "一键再分句"},
         {"再次分句 of one cue", [&](SubtitleState &doc) { doc.setCues({cue(0, 1, u"短句"_qs), cue(1, 600, longLine)}); },
-         [](SubtitleState &doc) { doc.resplitCue(doc.cues()[1]); }, "再次分句"},
+         [](SubtitleState &doc) { doc.split().resplitCue(doc.cues()[1]); }, "再次分句"},
         {"一键合句",
          [&](SubtitleState &doc) {
              QList<SubtitleCue> cues;
@@ -431,26 +431,26 @@ TEST(SubtitleLoading, EveryCommandThatSplitsLargeMaterialRunsOnTheWorker)
                  cues.append(cue(fragment.start, fragment.end, fragment.text));
              doc.setCues(cues);
          },
-         [](SubtitleState &doc) { doc.mergeAllIntoSentences(); }, "一键合句"},
+         [](SubtitleState &doc) { doc.split().mergeAllIntoSentences(); }, "一键合句"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState atOnce;
         SubtitleState background;
         for (SubtitleState *doc : {&atOnce, &background}) {
-            doc->setMaxCharsPerCue(14);
+            doc->split().setMaxCharsPerCue(14);
             c.setUp(*doc);
-            ASSERT_FALSE(doc->isSplitting());
+            ASSERT_FALSE(doc->split().isSplitting());
             doc->undoManager()->clear();
         }
-        background.setBackgroundSplitThreshold(1'000);
+        background.split().setBackgroundSplitThreshold(1'000);
         c.command(atOnce);
-        ASSERT_FALSE(atOnce.isSplitting());
+        ASSERT_FALSE(atOnce.split().isSplitting());
 
         QSignalSpy cuesChanged(&background, &SubtitleState::cuesChanged);
         c.command(background);
         // Returned with the work still under way, and said so.
-        EXPECT_TRUE(background.isSplitting());
+        EXPECT_TRUE(background.split().isSplitting());
         EXPECT_EQ(background.undoManager()->count(), 0);
         ASSERT_TRUE(splitFinished(background));
         EXPECT_EQ(textsOf(background.cues()), textsOf(atOnce.cues()));
@@ -471,12 +471,12 @@ TEST(SubtitleLoading, EveryCommandThatSplitsLargeMaterialRunsOnTheWorker)
 TEST(SubtitleLoading, ACommandsCuesNeverOverwriteAnEditMadeWhileTheyWereMade)
 {
     SubtitleState doc;
-    doc.setBackgroundSplitThreshold(1'000);
+    doc.split().setBackgroundSplitThreshold(1'000);
     doc.setCues({cue(0, 1, u"短句"_qs), cue(1, 600, oneLongLine(20'000))});
-    doc.resplitAllLongCues();
-    ASSERT_TRUE(doc.isSplitting());
-    doc.mergeAllIntoSentences();
-    doc.resplitCue(doc.cues()[1]);
+    doc.split().resplitAllLongCues();
+    ASSERT_TRUE(doc.split().isSplitting());
+    doc.split().mergeAllIntoSentences();
+    doc.split().resplitCue(doc.cues()[1]);
     doc.updateCueText(doc.cues()[0].id, u"改过的"_qs);
     const QList<SubtitleCue> edited = doc.cues();
     ASSERT_TRUE(splitFinished(doc));
@@ -503,8 +503,8 @@ TEST(SubtitleLoading, WhatChangesTheDocumentDuringABackgroundSplitIsNeverOverwri
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SubtitleState doc;
-        doc.setMaxCharsPerCue(14);
-        doc.setBackgroundSplitThreshold(1'000);
+        doc.split().setMaxCharsPerCue(14);
+        doc.split().setBackgroundSplitThreshold(1'000);
         doc.loadSRTText(large, std::nullopt);
         ASSERT_TRUE(splitFinished(doc));
         // An edit that undo can take back, then a tier change under way.
@@ -512,11 +512,11 @@ TEST(SubtitleLoading, WhatChangesTheDocumentDuringABackgroundSplitIsNeverOverwri
         doc.setCues({doc.cues().last()});
         doc.undoManager()->clear();
         doc.pasteCues({TimedText{702, 703, u"第二句"_qs}});
-        doc.setSplitTier(Tier::all);
-        ASSERT_TRUE(doc.isSplitting());
+        doc.split().setSplitTier(Tier::all);
+        ASSERT_TRUE(doc.split().isSplitting());
 
         c.meanwhile(doc);
-        EXPECT_FALSE(doc.isSplitting());
+        EXPECT_FALSE(doc.split().isSplitting());
         EXPECT_EQ(textsOf(doc.cues()), c.expected);
         // Once the dropped split's worker has ended and its end has been
         // delivered, the document is still as it was left.
@@ -560,12 +560,12 @@ TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
          Loss::material},
         {"a time shifted", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 1.0);
+             doc.shiftTimes(TimeShiftTarget::all, {}, 1.0);
          },
          Loss::edits},
         {"a shift undone", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 1.0);
+             doc.shiftTimes(TimeShiftTarget::all, {}, 1.0);
              doc.undoManager()->undo();
          },
          Loss::material},
@@ -611,9 +611,9 @@ TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
 
     // Material still being cut into cues on a worker is material already.
     SubtitleState doc;
-    doc.setBackgroundSplitThreshold(1);
+    doc.split().setBackgroundSplitThreshold(1);
     doc.loadSRTText(file, u"clip.srt"_qs);
-    ASSERT_TRUE(doc.isSplitting());
+    ASSERT_TRUE(doc.split().isSplitting());
     EXPECT_EQ(doc.discardLoss(), Loss::material);
     ASSERT_TRUE(splitFinished(doc));
     EXPECT_EQ(doc.discardLoss(), Loss::material);

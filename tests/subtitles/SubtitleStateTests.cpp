@@ -26,7 +26,7 @@ TEST(SubtitleState, NewDocumentHasEveryDefault)
     EXPECT_FALSE(doc.isEditingText());
     EXPECT_TRUE(doc.cueListView().selectedCueIDs().isEmpty());
     EXPECT_EQ(doc.cueListView().selectionCount(), 0);
-    EXPECT_EQ(doc.resplitTargetMaxChars(), 90);
+    EXPECT_EQ(doc.split().resplitTargetMaxChars(), 90);
     EXPECT_EQ(doc.burnStyle().verticalPosition(), 0.04);
     EXPECT_TRUE(doc.isPreviewVisible());
     EXPECT_EQ(doc.cueListView().cueSortColumn(), CueListViewState::CueSortColumn::time);
@@ -43,11 +43,12 @@ TEST(SubtitleState, NewDocumentHasEveryDefault)
     EXPECT_EQ(doc.translationRun().chineseScriptMode(), ChineseScriptConversion::Mode::glyphOnly);
     EXPECT_EQ(doc.translationRun().translationErrorMessage(), std::nullopt);
     EXPECT_EQ(doc.translationRun().lastTranslationError(), std::nullopt);
-    EXPECT_TRUE(doc.rawSegments().isEmpty());
-    EXPECT_EQ(doc.splitTier(), SentenceSplitter::Tier::original);
-    EXPECT_FALSE(doc.rawSegmentsAreTranscribed());
-    EXPECT_TRUE(doc.rawSegmentsMergeAllowed());
-    EXPECT_EQ(doc.maxCharsPerCue(), std::nullopt);
+    EXPECT_TRUE(doc.split().rawSegments().isEmpty());
+    EXPECT_EQ(doc.split().splitTier(), SentenceSplitter::Tier::original);
+    EXPECT_FALSE(doc.split().rawSegmentsAreTranscribed());
+    EXPECT_TRUE(doc.split().rawSegmentsMergeAllowed());
+    EXPECT_EQ(doc.split().maxCharsPerCue(), std::nullopt);
+    EXPECT_FALSE(doc.split().isSplitting());
     EXPECT_EQ(doc.cueListView().selectionAnchorID(), std::nullopt);
     EXPECT_FALSE(doc.hasTranslation());
     ASSERT_NE(doc.undoManager(), nullptr);
@@ -87,24 +88,11 @@ TEST(SubtitleState, SettersNotifyOnlyOnRealChange)
          [](S &d) { d.setOutputMode(SubtitleOutputMode::softSubtitle); }},
         {"isEditingText", &S::isEditingTextChanged, [](S &d) { d.setEditingText(false); },
          [](S &d) { d.setEditingText(true); }},
-        {"resplitTargetMaxChars", &S::resplitTargetMaxCharsChanged, [](S &d) { d.setResplitTargetMaxChars(90); },
-         [](S &d) { d.setResplitTargetMaxChars(40); }},
         {"isPreviewVisible", &S::isPreviewVisibleChanged, [](S &d) { d.setPreviewVisible(true); },
          [](S &d) { d.setPreviewVisible(false); }},
         {"bilingualDisplayMode", &S::bilingualDisplayModeChanged,
          [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::bilingual); },
          [](S &d) { d.setBilingualDisplayMode(BilingualDisplayMode::originalOnly); }},
-        {"rawSegments", &S::rawSegmentsChanged, [](S &d) { d.setRawSegments({}); },
-         [](S &d) { d.setRawSegments({TimedText{0, 1, u"a"_qs}}); }},
-        {"splitTier", &S::splitTierChanged, [](S &d) { d.assignSplitTier(SentenceSplitter::Tier::original); },
-         [](S &d) { d.assignSplitTier(SentenceSplitter::Tier::all); }},
-        {"rawSegmentsAreTranscribed", &S::rawSegmentsAreTranscribedChanged,
-         [](S &d) { d.setRawSegmentsAreTranscribed(false); },
-         [](S &d) { d.setRawSegmentsAreTranscribed(true); }},
-        {"rawSegmentsMergeAllowed", &S::rawSegmentsMergeAllowedChanged,
-         [](S &d) { d.setRawSegmentsMergeAllowed(true); }, [](S &d) { d.setRawSegmentsMergeAllowed(false); }},
-        {"maxCharsPerCue", &S::maxCharsPerCueChanged, [](S &d) { d.setMaxCharsPerCue(std::nullopt); },
-         [](S &d) { d.setMaxCharsPerCue(20); }},
     };
     for (const FieldCase &field : cases) {
         SCOPED_TRACE(field.name);

@@ -2,6 +2,7 @@
 
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleFrameRatePreset.h"
 
 #include <QUndoStack>
 
@@ -11,8 +12,8 @@
 #include <limits>
 
 using docfixtures::cue;
-using Issue = SubtitleState::CueIssue;
-using Target = SubtitleState::TimeShiftTarget;
+using Issue = CueIssue;
+using Target = TimeShiftTarget;
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST(TimingTools, IssueScanFlagsEachCue)
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues(c.cues);
-        const SubtitleState::IssueMap issues = doc.scanCueIssues();
+        const CueIssueMap issues = doc.scanCueIssues();
         EXPECT_EQ(issues.value(c.cues.first().id), c.expected);
         // Only cues with issues are keys; the later cue of an overlap is clean.
         EXPECT_EQ(issues.contains(c.cues.first().id), !c.expected.isEmpty());
@@ -64,23 +65,23 @@ TEST(TimingTools, IssueScanFlagsEachCue)
 
 TEST(TimingTools, CountsAndTexts)
 {
-    EXPECT_TRUE(SubtitleState::countIssues({}).isEmpty());
+    EXPECT_TRUE(::countIssues({}).isEmpty());
 
     SubtitleState doc;
     doc.setCues({cue(0, 0.5, repeated(12)), cue(0.4, 0.6, u"a"_qs), cue(1, 1, u""_qs)});
-    const QHash<Issue, int> counts = SubtitleState::countIssues(doc.scanCueIssues());
+    const QHash<Issue, int> counts = ::countIssues(doc.scanCueIssues());
     EXPECT_EQ(counts, (QHash<Issue, int>{{Issue::tooShort, 2}, {Issue::tooFast, 1}, {Issue::overlap, 1},
                                          {Issue::invalid, 1}}));
 
     QStringList raw;
-    for (Issue issue : SubtitleState::allCueIssues)
-        raw.append(SubtitleState::rawValue(issue));
+    for (Issue issue : allCueIssues)
+        raw.append(::rawValue(issue));
     EXPECT_EQ(raw, (QStringList{"overlap", "tooShort", "tooFast", "tooLong", "invalid"}));
-    EXPECT_EQ(SubtitleState::title(Issue::tooFast), u"语速过快"_qs);
-    EXPECT_EQ(SubtitleState::detail(Issue::tooShort), u"短于 1.0 秒"_qs);
-    EXPECT_EQ(SubtitleState::detail(Issue::tooFast), u"每秒超过 20 个字"_qs);
-    EXPECT_EQ(SubtitleState::detail(Issue::tooLong), u"单条超过 90 个字"_qs);
-    EXPECT_EQ(SubtitleState::detail(Issue::overlap), u"跟下一条的时间叠在一起"_qs);
+    EXPECT_EQ(::title(Issue::tooFast), u"语速过快"_qs);
+    EXPECT_EQ(::detail(Issue::tooShort), u"短于 1.0 秒"_qs);
+    EXPECT_EQ(::detail(Issue::tooFast), u"每秒超过 20 个字"_qs);
+    EXPECT_EQ(::detail(Issue::tooLong), u"单条超过 90 个字"_qs);
+    EXPECT_EQ(::detail(Issue::overlap), u"跟下一条的时间叠在一起"_qs);
 }
 
 class ShiftTargets : public ::testing::Test {
@@ -230,9 +231,9 @@ TEST(TimingTools, FrameRateFactor)
         {25, inf, std::nullopt},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SubtitleState::frameRateConversionFactor(c.source, c.target), c.factor)
+        EXPECT_EQ(::frameRateConversionFactor(c.source, c.target), c.factor)
             << c.source << " -> " << c.target;
-    EXPECT_NEAR(*SubtitleState::frameRateConversionFactor(25, 24000.0 / 1001.0), 1.0427, 0.0001);
+    EXPECT_NEAR(*::frameRateConversionFactor(25, 24000.0 / 1001.0), 1.0427, 0.0001);
 }
 
 TEST(TimingTools, FrameRateConversion)
@@ -267,15 +268,15 @@ TEST(TimingTools, FrameRateConversion)
 TEST(TimingTools, FrameRatePresets)
 {
     QStringList raw;
-    for (SubtitleState::SubtitleFrameRatePreset preset : SubtitleState::allFrameRatePresets)
-        raw.append(SubtitleState::rawValue(preset));
+    for (SubtitleFrameRatePreset preset : allFrameRatePresets)
+        raw.append(::rawValue(preset));
     EXPECT_EQ(raw, (QStringList{"fps23976", "fps24", "fps25", "fps2997", "fps30", "custom"}));
-    EXPECT_EQ(SubtitleState::frameRate(SubtitleState::SubtitleFrameRatePreset::fps2997), 30000.0 / 1001.0);
-    EXPECT_EQ(SubtitleState::frameRate(SubtitleState::SubtitleFrameRatePreset::custom), std::nullopt);
-    EXPECT_EQ(SubtitleState::parseCustomFrameRate(u" 23。976 "_qs), 23.976);
-    EXPECT_EQ(SubtitleState::parseCustomFrameRate(u"59．94"_qs), 59.94);
-    EXPECT_EQ(SubtitleState::parseCustomFrameRate(u"fast"_qs), std::nullopt);
-    EXPECT_EQ(SubtitleState::actionName(Target::betweenMarks), u"改变标记之间行时间"_qs);
+    EXPECT_EQ(::frameRate(SubtitleFrameRatePreset::fps2997), 30000.0 / 1001.0);
+    EXPECT_EQ(::frameRate(SubtitleFrameRatePreset::custom), std::nullopt);
+    EXPECT_EQ(::parseCustomFrameRate(u" 23。976 "_qs), 23.976);
+    EXPECT_EQ(::parseCustomFrameRate(u"59．94"_qs), 59.94);
+    EXPECT_EQ(::parseCustomFrameRate(u"fast"_qs), std::nullopt);
+    EXPECT_EQ(::actionName(Target::betweenMarks), u"改变标记之间行时间"_qs);
 }
 
 TEST(TimingTools, OverlapFix)
@@ -284,7 +285,7 @@ TEST(TimingTools, OverlapFix)
         const char *name;
         double gap;
         QList<SubtitleCue> cues;
-        SubtitleState::OverlapFix result;
+        OverlapFix result;
         double firstEnd;
     };
     const QList<Case> cases{
@@ -313,7 +314,7 @@ TEST(TimingTools, OverlapFixMixesFixedAndUnadjustedCues)
     SubtitleState doc;
     // Each limit comes from the next cue's original start; starts never move.
     doc.setCues({cue(0, 5, u"a"_qs), cue(1, 5, u"b"_qs), cue(3, 4, u"c"_qs), cue(3.5, 6, u"d"_qs)});
-    EXPECT_EQ(doc.fixOverlaps(0, u"消除重叠"_qs), (SubtitleState::OverlapFix{3, 0}));
+    EXPECT_EQ(doc.fixOverlaps(0, u"消除重叠"_qs), (OverlapFix{3, 0}));
     QList<double> ends;
     for (const SubtitleCue &c : doc.cues())
         ends.append(c.end);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 
 #include <QWidget>
 

@@ -3,8 +3,8 @@
 #include "ShellTestSupport.h"
 
 #include "app/TerminationSignals.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleServices.h"
+#include "batch/run/BatchRunControl.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/MainWindow.h"
@@ -185,9 +185,9 @@ TEST(QuitWhileWorking, ABatchRunCountsAsWork)
     klemvo.launch(LaunchRequest{});
     ASSERT_NE(klemvo.batchSubtitle(), nullptr);
     EXPECT_FALSE(klemvo.isWorkRunning());
-    klemvo.batchSubtitle()->run().setIsRunning(true);
+    klemvo.batchSubtitle()->runRecord().setIsRunning(true);
     EXPECT_TRUE(klemvo.isWorkRunning());
-    klemvo.batchSubtitle()->run().setIsRunning(false);
+    klemvo.batchSubtitle()->runRecord().setIsRunning(false);
     EXPECT_FALSE(klemvo.isWorkRunning());
 }
 

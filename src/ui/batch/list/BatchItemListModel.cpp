@@ -1,7 +1,7 @@
 #include "ui/batch/list/BatchItemListModel.h"
 
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunRecord.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/BatchTabState.h"
@@ -9,9 +9,9 @@
 
 #include <utility>
 
-BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchRunControl &run, BatchTabState &state,
+BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchRunRecord &record, BatchTabState &state,
                                        BatchBusyWatch &busy, QObject *parent)
-    : QAbstractListModel(parent), manager_(manager), run_(run), state_(state), busy_(busy)
+    : QAbstractListModel(parent), manager_(manager), record_(record), state_(state), busy_(busy)
 {
     frame_ = new FrameRefresh(this, [this] { takeManagerChanges(); });
     const auto mark = [this](bool BatchItemListModel::*dirty) { return [this, dirty] { this->*dirty = true; }; };
@@ -21,7 +21,7 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchRunCo
     frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
                    mark(&BatchItemListModel::relabelDirty_));
     frame_->follow(manager_, {&BatchSubtitleManager::selectedIDsChanged}, mark(&BatchItemListModel::selectionDirty_));
-    frame_->follow(run_, {&BatchRunControl::activeProgressChanged}, mark(&BatchItemListModel::activeDirty_));
+    frame_->follow(record_, {&BatchRunRecord::activeProgressChanged}, mark(&BatchItemListModel::activeDirty_));
     // The tab's own changes answer a click or a key at once, with whatever
     // the manager changed meanwhile.
     for (auto signal : {&BatchTabState::filterChanged, &BatchTabState::searchTextChanged})
@@ -38,8 +38,8 @@ BatchItemListModel::BatchItemListModel(BatchSubtitleManager &manager, BatchRunCo
         stageTexts_.append(manager_.stageLabel(item));
     indexRows();
     selected_ = manager_.selectedIDs();
-    if (run_.activeProgress())
-        activePath_ = run_.activeProgress()->relativePath;
+    if (record_.activeProgress())
+        activePath_ = record_.activeProgress()->relativePath;
     focusedPath_ = state_.previewFocusID();
 }
 
@@ -76,7 +76,7 @@ BatchItemListModel::Row BatchItemListModel::row(int index) const
     made.busy = busy_.isBusy();
     // The manager may have moved on since the last frame; its progress
     // belongs on this row only while it names it.
-    const std::optional<BatchActiveProgress> &active = run_.activeProgress();
+    const std::optional<BatchActiveProgress> &active = record_.activeProgress();
     if (activePath_ == shown.relativePath && active && active->relativePath == shown.relativePath)
         made.progress = active;
     return made;
@@ -136,8 +136,8 @@ void BatchItemListModel::syncItems(bool relabel)
         selected_ = manager_.selectedIDs();
         selectionDirty_ = false;
         activePath_.reset();
-        if (run_.activeProgress())
-            activePath_ = run_.activeProgress()->relativePath;
+        if (record_.activeProgress())
+            activePath_ = record_.activeProgress()->relativePath;
         activeDirty_ = false;
         endResetModel();
         return;
@@ -178,8 +178,8 @@ void BatchItemListModel::syncSelection()
 void BatchItemListModel::syncActive()
 {
     std::optional<QString> next;
-    if (run_.activeProgress())
-        next = run_.activeProgress()->relativePath;
+    if (record_.activeProgress())
+        next = record_.activeProgress()->relativePath;
     // A tick of the same item repaints that row alone.
     const bool moved = activePath_ != next;
     QList<int> heights;

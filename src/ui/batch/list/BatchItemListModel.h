@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchRunValues.h"
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
+#include "batch/run/BatchRunValues.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -12,7 +12,7 @@
 #include <optional>
 
 class BatchBusyWatch;
-class BatchRunControl;
+class BatchRunRecord;
 class BatchSubtitleManager;
 class BatchTabState;
 class FrameRefresh;
@@ -37,7 +37,7 @@ public:
         std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
-    BatchItemListModel(BatchSubtitleManager &manager, BatchRunControl &run, BatchTabState &state, BatchBusyWatch &busy,
+    BatchItemListModel(BatchSubtitleManager &manager, BatchRunRecord &record, BatchTabState &state, BatchBusyWatch &busy,
                        QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -67,7 +67,7 @@ private:
     void repaintAll();
 
     BatchSubtitleManager &manager_;
-    BatchRunControl &run_;
+    BatchRunRecord &record_;
     BatchTabState &state_;
     BatchBusyWatch &busy_;
     QList<BatchSubtitleItem> visible_;

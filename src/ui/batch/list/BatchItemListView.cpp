@@ -1,10 +1,10 @@
 #include "ui/batch/list/BatchItemListView.h"
 
 #include "app/DesktopServices.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/list/BatchItemListModel.h"
@@ -21,7 +21,7 @@ BatchItemListView::BatchItemListView(BatchTabContext context, std::shared_ptr<De
     : BatchRowListView(parent), context_(context), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchItemList"));
-    model_ = new BatchItemListModel(context.manager, context.run, context.state, context.busy, this);
+    model_ = new BatchItemListModel(context.manager, context.record, context.state, context.busy, this);
     delegate_ = new BatchItemDelegate(*model_, this);
     setModel(model_);
     setItemDelegate(delegate_);

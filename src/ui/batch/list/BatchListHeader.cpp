@@ -1,7 +1,7 @@
 #include "ui/batch/list/BatchListHeader.h"
 
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListRules.h"

@@ -1,7 +1,7 @@
 #include "ui/batch/list/BatchProcessingRuleRows.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"

@@ -1,7 +1,7 @@
 #include "ui/batch/list/BatchSourceStates.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"
 #include "ui/batch/tabkit/FrameRefresh.h"

@@ -1,7 +1,7 @@
 #include "ui/batch/list/BatchStatsExport.h"
 
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "subtitles/SubtitleStatsCSV.h"
 #include "ui/batch/tabkit/BatchListRules.h"

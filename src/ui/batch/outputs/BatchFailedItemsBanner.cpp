@@ -1,6 +1,6 @@
 #include "ui/batch/outputs/BatchFailedItemsBanner.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/run/BatchRunActions.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/outputs/BatchOutputSection.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/outputs/BatchOutputSettings.h"

@@ -1,9 +1,9 @@
 #include "ui/batch/outputs/BatchOutputSettings.h"
 
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchOptions.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/stages/BatchDiskStages.h"
 #include "services/Localization.h"
 
 namespace BatchOutputSettings {

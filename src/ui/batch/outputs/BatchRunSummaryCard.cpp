@@ -1,8 +1,8 @@
 #include "ui/batch/outputs/BatchRunSummaryCard.h"
 
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunRecord.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/tabkit/BatchListRules.h"
@@ -35,7 +35,7 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
     connect(openFolder_, &QPushButton::clicked, this, [this] { context_.outputs.revealOutputFolder(); });
     auto *close = new QPushButton(localized("关闭"), this);
     close->setObjectName(QStringLiteral("batchRunSummaryClose"));
-    connect(close, &QPushButton::clicked, this, [this] { context_.run.setLastRunSummary(std::nullopt); });
+    connect(close, &QPushButton::clicked, this, [this] { context_.record.setLastRunSummary(std::nullopt); });
     headlineRow->addWidget(openFolder_);
     headlineRow->addWidget(close);
     column->addLayout(headlineRow);
@@ -50,14 +50,14 @@ BatchRunSummaryCard::BatchRunSummaryCard(BatchTabContext context, QWidget *paren
 
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(context_.manager, {&BatchSubtitleManager::itemsChanged})
-        .follow(context_.run, {&BatchRunControl::lastRunSummaryChanged})
+        .follow(context_.record, {&BatchRunRecord::lastRunSummaryChanged})
         .follow(context_.outputs, {&BatchOutputs::outputFolderURLChanged});
     refresh();
 }
 
 void BatchRunSummaryCard::refresh()
 {
-    const std::optional<BatchRunSummary> &summary = context_.run.lastRunSummary();
+    const std::optional<BatchRunSummary> &summary = context_.record.lastRunSummary();
     if (!summary)
         return;
     const ThemePalette &colors = batchstyle::palette();

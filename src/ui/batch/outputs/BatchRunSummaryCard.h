@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
 #include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <QWidget>

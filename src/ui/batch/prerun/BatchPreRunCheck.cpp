@@ -1,9 +1,9 @@
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchRunEstimation.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/estimation/BatchRunEstimation.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunControl.h"
 
 #include <QPointer>
 

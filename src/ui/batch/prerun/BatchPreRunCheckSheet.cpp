@@ -1,7 +1,7 @@
 #include "ui/batch/prerun/BatchPreRunCheckSheet.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "services/SystemInformation.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"

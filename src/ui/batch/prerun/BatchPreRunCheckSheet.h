@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/BatchStylePreview.h"
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
+#include "batch/style/BatchStylePreview.h"
 #include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <QDialog>

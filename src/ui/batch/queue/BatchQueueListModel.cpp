@@ -1,18 +1,18 @@
 #include "ui/batch/queue/BatchQueueListModel.h"
 
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunRecord.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/FrameRefresh.h"
 
 #include <utility>
 
-BatchQueueListModel::BatchQueueListModel(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent)
-    : QAbstractListModel(parent), manager_(manager), run_(run)
+BatchQueueListModel::BatchQueueListModel(BatchSubtitleManager &manager, BatchRunRecord &record, QObject *parent)
+    : QAbstractListModel(parent), manager_(manager), record_(record)
 {
     frame_ = new FrameRefresh(this, [this] { sync(); });
     frame_->follow(manager_, {&BatchSubtitleManager::itemsChanged})
-        .follow(run_, {&BatchRunControl::activeProgressChanged});
+        .follow(record_, {&BatchRunRecord::activeProgressChanged});
     // The stage texts also follow the subtitle mode, the target language
     // and which videos carry a subtitle track.
     frame_->follow(manager_, {&BatchSubtitleManager::styleChanged, &BatchSubtitleManager::embeddedSubtitleTracksChanged},
@@ -57,7 +57,7 @@ BatchQueueListModel::Row BatchQueueListModel::row(int index) const
     made.item = &shown_[index];
     made.number = index + 1;
     made.stageText = stageTexts_[index];
-    const std::optional<BatchActiveProgress> &active = run_.activeProgress();
+    const std::optional<BatchActiveProgress> &active = record_.activeProgress();
     if (activePath_ == shown_[index].relativePath && active && active->relativePath == activePath_)
         made.progress = active;
     return made;
@@ -72,8 +72,8 @@ void BatchQueueListModel::sync()
 {
     QList<BatchSubtitleItem> next = BatchListRules::filteredItems(manager_.items(), filter_, QString());
     std::optional<QString> active;
-    if (run_.activeProgress())
-        active = run_.activeProgress()->relativePath;
+    if (record_.activeProgress())
+        active = record_.activeProgress()->relativePath;
     bool sameRows = next.size() == shown_.size();
     for (int index = 0; sameRows && index < next.size(); ++index)
         sameRows = next.at(index).relativePath == shown_.at(index).relativePath;

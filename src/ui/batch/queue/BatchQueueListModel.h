@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunValues.h"
+#include "batch/run/BatchRunValues.h"
 #include "ui/batch/tabkit/ListFilter.h"
 
 #include <QAbstractListModel>
@@ -10,15 +10,15 @@
 
 #include <optional>
 
-class BatchRunControl;
+class BatchRunRecord;
 class BatchSubtitleManager;
 class FrameRefresh;
 
 // The rows of the queue window: every item of the batch its own filter
-// accepts, in list order, numbered from 1. It only reads the manager. The
-// manager's changes are taken once per display frame; a changed item
-// repaints its row, a progress tick the active row, and only a change of
-// membership or order resets the rows. Main thread only.
+// accepts, in list order, numbered from 1. It only reads the list and the
+// record of its runs. Their changes are taken once per display frame; a
+// changed item repaints its row, a progress tick the active row, and only
+// a change of membership or order resets the rows. Main thread only.
 class BatchQueueListModel final : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -29,7 +29,7 @@ public:
         std::optional<BatchActiveProgress> progress; // only on the active row
     };
 
-    BatchQueueListModel(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent = nullptr);
+    BatchQueueListModel(BatchSubtitleManager &manager, BatchRunRecord &record, QObject *parent = nullptr);
 
     ListFilter::Value filter() const { return filter_; }
     void setFilter(ListFilter::Value filter);
@@ -49,7 +49,7 @@ private:
     void repaint(int row);
 
     BatchSubtitleManager &manager_;
-    BatchRunControl &run_;
+    BatchRunRecord &record_;
     ListFilter::Value filter_ = ListFilter::all;
     QList<BatchSubtitleItem> shown_;
     QList<QString> stageTexts_;

@@ -1,8 +1,9 @@
 #include "ui/batch/queue/BatchQueueWindowView.h"
 
 #include "app/DesktopServices.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchRunRecord.h"
 #include "services/Localization.h"
 #include "ui/batch/queue/BatchQueueListModel.h"
 #include "ui/batch/queue/BatchQueueRowDelegate.h"
@@ -48,9 +49,10 @@ private:
 
 } // namespace
 
-BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, BatchRunControl &run,
-                                           std::shared_ptr<DesktopServices> desktop, QWidget *parent)
-    : QWidget(parent), manager_(manager), run_(run), desktop_(std::move(desktop))
+BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, BatchRunRecord &record,
+                                           const BatchRunControl &run, std::shared_ptr<DesktopServices> desktop,
+                                           QWidget *parent)
+    : QWidget(parent), manager_(manager), record_(record), run_(run), desktop_(std::move(desktop))
 {
     setObjectName(QStringLiteral("batchQueueWindow"));
     setMinimumSize(520, 320);
@@ -133,7 +135,7 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, BatchR
     empty->addStretch(1);
     body_->addWidget(emptyState_);
 
-    model_ = new BatchQueueListModel(manager_, run_, this);
+    model_ = new BatchQueueListModel(manager_, record_, this);
     auto *list = new QueueList(*this, this);
     list_ = list;
     list_->setObjectName(QStringLiteral("batchQueueList"));
@@ -157,8 +159,8 @@ BatchQueueWindowView::BatchQueueWindowView(BatchSubtitleManager &manager, BatchR
     (new FrameRefresh(this, [this] { refreshHeader(); }))
         ->follow(manager_, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged,
                             &BatchSubtitleManager::folderURLChanged, &BatchSubtitleManager::styleChanged})
-        .follow(run_, {&BatchRunControl::activeProgressChanged, &BatchRunControl::pauseChanged,
-                                 &BatchRunControl::isRunningChanged});
+        .follow(record_, {&BatchRunRecord::activeProgressChanged, &BatchRunRecord::isRunningChanged})
+        .follow(run_, {&BatchRunControl::pauseChanged});
     refreshHeader();
 }
 
@@ -204,8 +206,8 @@ void BatchQueueWindowView::refreshHeader()
     setCount(failed_, localizedFormat("失败 %1$@", {QString::number(manager_.failedCount())}));
     setCount(ticked_, localizedFormat("已勾选 %1$@", {QString::number(manager_.selectedIDs().size())}));
 
-    const std::optional<BatchActiveProgress> &active = run_.activeProgress();
-    const bool paused = run_.isRunning() && run_.isPaused();
+    const std::optional<BatchActiveProgress> &active = record_.activeProgress();
+    const bool paused = record_.isRunning() && run_.isPaused();
     const bool folder = !active && !paused && !manager_.folderURL().isEmpty();
     statusLine_->setVisible(active || paused || folder);
     if (active) {

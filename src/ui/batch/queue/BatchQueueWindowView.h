@@ -7,6 +7,7 @@
 
 class BatchQueueListModel;
 class BatchRunControl;
+class BatchRunRecord;
 class BatchSubtitleManager;
 class DesktopServices;
 class ElidedLabel;
@@ -23,8 +24,8 @@ class QStackedLayout;
 class BatchQueueWindowView final : public QWidget {
     Q_OBJECT
 public:
-    BatchQueueWindowView(BatchSubtitleManager &manager, BatchRunControl &run, std::shared_ptr<DesktopServices> desktop,
-                         QWidget *parent = nullptr);
+    BatchQueueWindowView(BatchSubtitleManager &manager, BatchRunRecord &record, const BatchRunControl &run,
+                         std::shared_ptr<DesktopServices> desktop, QWidget *parent = nullptr);
 
     BatchQueueListModel &listModel() const { return *model_; }
     QListView &list() const { return *list_; }
@@ -39,7 +40,9 @@ private:
     void refreshHeader();
 
     BatchSubtitleManager &manager_;
-    BatchRunControl &run_;
+    BatchRunRecord &record_;
+    // Only for whether the run is paused.
+    const BatchRunControl &run_;
     std::shared_ptr<DesktopServices> desktop_;
     BatchQueueListModel *model_;
     QListView *list_;

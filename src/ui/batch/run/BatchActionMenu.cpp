@@ -1,7 +1,7 @@
 #include "ui/batch/run/BatchActionMenu.h"
 
-#include "batch/BatchReadiness.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
 #include "services/Localization.h"
 #include "ui/batch/run/BatchRunActions.h"
 #include "ui/batch/run/BatchRunRules.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/run/BatchContentSettings.h"
 
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/stages/BatchDiskStages.h"
 #include "services/Localization.h"
 #include "subtitles/BilingualDisplayMode.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/run/BatchRunActions.h"
 
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 

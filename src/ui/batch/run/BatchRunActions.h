@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchRunValues.h"
+#include "batch/run/BatchRunValues.h"
 #include "ui/batch/tabkit/BatchTabContext.h"
 
 #include <functional>

@@ -1,10 +1,10 @@
 #include "ui/batch/run/BatchRunControls.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchOutputs.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/run/BatchActionMenu.h"
@@ -129,8 +129,9 @@ BatchRunControls::BatchRunControls(BatchTabContext context, bool guided, LocalMo
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged, &BatchSubtitleManager::selectedIDsChanged})
-        .follow(context_.run, {&BatchRunControl::isRunningChanged, &BatchRunControl::pauseChanged,
-                                &BatchRunControl::quotaNoteChanged, &BatchRunControl::isPreventingSleepChanged})
+        .follow(context_.record, {&BatchRunRecord::isRunningChanged, &BatchRunRecord::quotaNoteChanged,
+                                   &BatchRunRecord::isPreventingSleepChanged})
+        .follow(context_.run, {&BatchRunControl::pauseChanged})
         .follow(context_.intake, {&BatchIntake::scanStateChanged})
         .follow(context_.outputs, {&BatchOutputs::outputFolderURLChanged})
         .follow(context_.readiness,
@@ -185,7 +186,7 @@ void BatchRunControls::refresh()
     stop_->setVisible(busy);
     stop_->setText(stopping ? localized("正在停止…") : buttonText(localized("停止")));
     stop_->setEnabled(!stopping);
-    const std::optional<BatchContainerNote> &quota = context_.run.quotaNote();
+    const std::optional<BatchContainerNote> &quota = context_.record.quotaNote();
     quotaNote_->setVisible(busy && paused && quota.has_value());
     if (quota) {
         quotaBadge_->setText(quota->badge.text());
@@ -193,7 +194,7 @@ void BatchRunControls::refresh()
     }
     pausedNote_->setVisible(busy && paused && !quota.has_value());
     betweenItemsNote_->setVisible(busy);
-    sleepNote_->setVisible(busy && context_.run.isPreventingSleep());
+    sleepNote_->setVisible(busy && context_.record.isPreventingSleep());
 }
 
 void BatchRunControls::syncGateSheet()

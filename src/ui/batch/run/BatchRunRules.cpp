@@ -1,7 +1,7 @@
 #include "ui/batch/run/BatchRunRules.h"
 
-#include "batch/BatchReadiness.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
 #include "models/LocalModelCatalogue.h"
 #include "services/Localization.h"
 #include "services/SystemInformation.h"

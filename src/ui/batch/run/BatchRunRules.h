@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchReadiness.h"
+#include "batch/readiness/BatchReadiness.h"
 
 #include <QList>
 #include <QString>

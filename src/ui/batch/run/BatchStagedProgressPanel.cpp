@@ -1,8 +1,8 @@
 #include "ui/batch/run/BatchStagedProgressPanel.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunControl.h"
 #include "services/Localization.h"
 #include "ui/batch/run/BatchCapsuleBar.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
@@ -126,11 +126,11 @@ BatchStagedProgressPanel::BatchStagedProgressPanel(BatchTabContext context, QWid
     BatchSubtitleManager &manager = context_.manager;
     (new FrameRefresh(this, [this] { refresh(); }))
         ->follow(manager, {&BatchSubtitleManager::itemsChanged})
-        .follow(context_.run, {&BatchRunControl::runPlanChanged, &BatchRunControl::isRunningChanged,
-                                &BatchRunControl::pauseChanged});
+        .follow(context_.record, {&BatchRunRecord::runPlanChanged, &BatchRunRecord::isRunningChanged})
+        .follow(context_.run, {&BatchRunControl::pauseChanged});
     connect(&context_.busy, &BatchBusyWatch::busyChanged, this, &BatchStagedProgressPanel::refresh);
     activeRefresh_ = new FrameRefresh(this, [this] { refreshActive(); });
-    activeRefresh_->follow(context_.run, {&BatchRunControl::activeProgressChanged});
+    activeRefresh_->follow(context_.record, {&BatchRunRecord::activeProgressChanged});
     refresh();
 }
 
@@ -197,7 +197,7 @@ void BatchStagedProgressPanel::rebuildSteps(int count)
 
 void BatchStagedProgressPanel::refresh()
 {
-    const std::optional<BatchRunProgress> progress = context_.run.runProgress();
+    const std::optional<BatchRunProgress> progress = context_.record.runProgress();
     const bool shown = context_.busy.isBusy() && progress && !progress->rows.isEmpty();
     setVisible(shown);
     if (!shown) {
@@ -267,7 +267,7 @@ void BatchStagedProgressPanel::refresh()
 
 void BatchStagedProgressPanel::refreshActive()
 {
-    const std::optional<BatchActiveProgress> &active = context_.run.activeProgress();
+    const std::optional<BatchActiveProgress> &active = context_.record.activeProgress();
     currentBlock_->setVisible(active.has_value());
     if (!active)
         return;

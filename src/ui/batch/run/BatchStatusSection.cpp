@@ -1,7 +1,7 @@
 #include "ui/batch/run/BatchStatusSection.h"
 
-#include "batch/BatchReadiness.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/run/BatchPanelLayoutPicker.h"
 #include "ui/batch/run/BatchStagedProgressPanel.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/run/BatchTranslationSettings.h"
 
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchReadiness.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/readiness/BatchReadiness.h"
+#include "batch/stages/BatchDiskStages.h"
 #include "services/Localization.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/style/BatchLayoutSection.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchStylePreview.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/style/BatchStylePreview.h"
 #include "services/Localization.h"
 #include "ui/batch/style/BatchLayoutSettings.h"
 #include "ui/batch/style/BatchLineBreakRows.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/style/BatchLayoutSettings.h"
 
-#include "batch/BatchDiskStages.h"
-#include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/stages/BatchDiskStages.h"
 #include "services/Localization.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 

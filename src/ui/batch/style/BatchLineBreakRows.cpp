@@ -1,7 +1,7 @@
 #include "ui/batch/style/BatchLineBreakRows.h"
 
-#include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
 #include "ui/batch/style/BatchLayoutSettings.h"
 #include "ui/batch/tabkit/BatchTabState.h"

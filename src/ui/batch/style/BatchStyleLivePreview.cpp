@@ -1,6 +1,6 @@
 #include "ui/batch/style/BatchStyleLivePreview.h"
 
-#include "batch/BatchOptions.h"
+#include "batch/common/BatchOptions.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"

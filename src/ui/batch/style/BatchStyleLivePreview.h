@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchLivePreviewPicture.h"
+#include "batch/style/BatchLivePreviewPicture.h"
 
 #include <QImage>
 #include <QString>

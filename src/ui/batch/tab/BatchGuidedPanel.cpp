@@ -1,6 +1,6 @@
 #include "ui/batch/tab/BatchGuidedPanel.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/AlwaysVisibleScroller.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"

@@ -1,8 +1,8 @@
 #include "ui/batch/tab/BatchPanelParts.h"
 
-#include "batch/BatchOutputs.h"
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchRunRecord.h"
 #include "services/Localization.h"
 #include "ui/batch/tab/BatchCollapsibleCard.h"
 #include "ui/batch/list/BatchRulesSection.h"
@@ -64,8 +64,8 @@ QWidget *runSummaryBox(BatchTabContext context, const BatchTabSlots &sections, Q
     column->setContentsMargins(10, 10, 10, 10);
     column->setSpacing(6);
     column->addWidget(sections.runSummary(context, box));
-    const auto refresh = [box, &run = context.run] { box->setVisible(run.lastRunSummary().has_value()); };
-    (new FrameRefresh(box, refresh))->follow(context.run, {&BatchRunControl::lastRunSummaryChanged});
+    const auto refresh = [box, &record = context.record] { box->setVisible(record.lastRunSummary().has_value()); };
+    (new FrameRefresh(box, refresh))->follow(context.record, {&BatchRunRecord::lastRunSummaryChanged});
     refresh();
     return box;
 }

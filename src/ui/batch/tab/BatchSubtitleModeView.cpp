@@ -1,7 +1,7 @@
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 
-#include "batch/BatchIntake.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchFolderCard.h"
 #include "ui/batch/list/BatchSourceStates.h"

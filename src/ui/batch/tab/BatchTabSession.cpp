@@ -1,6 +1,6 @@
 #include "ui/batch/tab/BatchTabSession.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchListFilterReset.h"
 #include "ui/batch/tabkit/BatchTabState.h"
@@ -10,7 +10,7 @@ BatchTabSession::BatchTabSession(BatchSubtitleManager &manager, SettingsStore &d
     : manager_(manager)
 {
     state_ = std::make_unique<BatchTabState>(defaults);
-    busy_ = std::make_unique<BatchBusyWatch>(manager_, manager_.run());
+    busy_ = std::make_unique<BatchBusyWatch>(manager_, manager_.runRecord());
     preRunCheck_ = std::make_unique<BatchPreRunCheck>(*state_,
                                                 checkOperations.value_or(BatchPreRunCheck::Operations::of(manager_)));
     filterReset_ = std::make_unique<BatchListFilterReset>(manager_, *state_);

@@ -1,13 +1,13 @@
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 
-#include "batch/BatchRunControl.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/run/BatchRunRecord.h"
 
-BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent)
+BatchBusyWatch::BatchBusyWatch(BatchSubtitleManager &manager, BatchRunRecord &record, QObject *parent)
     : QObject(parent), manager_(manager), busy_(manager.isBusy())
 {
     connect(&manager_, &BatchSubtitleManager::itemsChanged, this, &BatchBusyWatch::recompute);
-    connect(&run, &BatchRunControl::isRunningChanged, this, &BatchBusyWatch::recompute);
+    connect(&record, &BatchRunRecord::isRunningChanged, this, &BatchBusyWatch::recompute);
 }
 
 void BatchBusyWatch::recompute()

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-class BatchRunControl;
+class BatchRunRecord;
 class BatchSubtitleManager;
 
 // Announces when the batch list turns busy or idle (a run, or an item being
@@ -11,7 +11,7 @@ class BatchSubtitleManager;
 class BatchBusyWatch final : public QObject {
     Q_OBJECT
 public:
-    BatchBusyWatch(BatchSubtitleManager &manager, BatchRunControl &run, QObject *parent = nullptr);
+    BatchBusyWatch(BatchSubtitleManager &manager, BatchRunRecord &record, QObject *parent = nullptr);
     bool isBusy() const { return busy_; }
 
 Q_SIGNALS:

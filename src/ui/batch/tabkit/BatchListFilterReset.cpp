@@ -1,6 +1,6 @@
 #include "ui/batch/tabkit/BatchListFilterReset.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 
 BatchListFilterReset::BatchListFilterReset(BatchSubtitleManager &manager, BatchTabState &state, QObject *parent)

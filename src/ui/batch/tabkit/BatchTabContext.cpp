@@ -1,6 +1,6 @@
 #include "ui/batch/tabkit/BatchTabContext.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 
 BatchTabContext BatchTabContext::of(BatchSubtitleManager &manager, BatchTabState &state, BatchPreRunCheck &preRunCheck,
                                     BatchBusyWatch &busy)
@@ -12,6 +12,7 @@ BatchTabContext BatchTabContext::of(BatchSubtitleManager &manager, BatchTabState
             manager.readiness(),
             manager.estimation(),
             manager.run(),
+            manager.runRecord(),
             manager.stylePreview(),
             state,
             preRunCheck,

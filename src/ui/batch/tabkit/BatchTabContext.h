@@ -8,6 +8,7 @@ class BatchPreRunCheck;
 class BatchReadiness;
 class BatchRunControl;
 class BatchRunEstimation;
+class BatchRunRecord;
 class BatchStylePreview;
 class BatchSubtitleManager;
 class BatchTabState;
@@ -24,6 +25,7 @@ struct BatchTabContext {
     BatchReadiness &readiness;
     BatchRunEstimation &estimation;
     BatchRunControl &run;
+    BatchRunRecord &record;
     BatchStylePreview &stylePreview;
     BatchTabState &state;
     BatchPreRunCheck &preRunCheck;

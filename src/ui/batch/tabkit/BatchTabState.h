@@ -1,8 +1,8 @@
 #pragma once
 
-#include "batch/BatchRunValues.h"
-#include "batch/BatchStylePreview.h"
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
+#include "batch/run/BatchRunValues.h"
+#include "batch/style/BatchStylePreview.h"
 #include "models/LocalModelCatalogue.h"
 #include "ui/batch/tabkit/ListFilter.h"
 #include "ui/batch/tabkit/PanelLayout.h"

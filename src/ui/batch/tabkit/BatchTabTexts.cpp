@@ -1,6 +1,6 @@
 #include "ui/batch/tabkit/BatchTabTexts.h"
 
-#include "batch/BatchOptions.h"
+#include "batch/common/BatchOptions.h"
 #include "services/Localization.h"
 #include "transcode/burn/SubtitleFontResolver.h"
 #include "translation/TranslationLanguage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "batch/BatchSubtitleTypes.h"
+#include "batch/common/BatchSubtitleTypes.h"
 
 #include <QList>
 #include <QPair>

@@ -35,7 +35,7 @@ SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, CueListViewSt
             relayout(list_->visibleCueIndices());
         allRowsChanged();
     });
-    connect(state, &SubtitleState::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
+    connect(&state->split(), &SubtitleSplit::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
     connect(state, &QObject::destroyed, this, [this] {
         beginResetModel();
         rows_.clear();
@@ -48,11 +48,6 @@ SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, CueListViewSt
 SubtitleState *SubtitleCueTableModel::subtitleState() const
 {
     return state_;
-}
-
-CueListViewState *SubtitleCueTableModel::cueListView() const
-{
-    return list_;
 }
 
 int SubtitleCueTableModel::rowCount(const QModelIndex &parent) const
@@ -94,7 +89,7 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     inputs.isLast = cue.id == state.cues().constLast().id;
     inputs.charCount = list.basisCharacterCount(cue);
     // Counted as re-splitting counts, so the action shows only where it acts.
-    inputs.needsResplit = state.needsResplit(cue);
+    inputs.needsResplit = state.split().needsResplit(cue);
     inputs.charsPerSecond = list.charsPerSecond(cue);
     return inputs;
 }

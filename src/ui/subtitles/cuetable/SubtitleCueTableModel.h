@@ -64,7 +64,6 @@ public:
     SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, QObject *parent = nullptr);
 
     SubtitleState *subtitleState() const;
-    CueListViewState *cueListView() const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

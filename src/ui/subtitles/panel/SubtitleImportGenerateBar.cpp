@@ -46,8 +46,8 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
     row_->setSpacing(2);
     rebuild();
     connect(&state, &SubtitleState::cuesChanged, this, &SubtitleImportGenerateBar::refreshVisibility);
-    connect(&state, &SubtitleState::isSplittingChanged, this, [this] {
-        if (!state_ || state_->isSplitting() || !noticeAfterSplit_)
+    connect(&state.split(), &SubtitleSplit::isSplittingChanged, this, [this] {
+        if (!state_ || state_->split().isSplitting() || !noticeAfterSplit_)
             return;
         const PendingNotice pending = *std::exchange(noticeAfterSplit_, std::nullopt);
         noticeImported(pending.file, pending.skippedBlocks);
@@ -216,7 +216,7 @@ bool SubtitleImportGenerateBar::mayReplace(const QString &title, const QString &
     case SubtitleState::DiscardLoss::nothing:
         return true;
     case SubtitleState::DiscardLoss::material:
-        message = state_->rawSegmentsAreTranscribed()
+        message = state_->split().rawSegmentsAreTranscribed()
                       ? localized("识别生成的字幕还没有导出，会丢失，且无法撤销。")
                       : localized("当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。");
         break;
@@ -261,7 +261,7 @@ void SubtitleImportGenerateBar::importSRT()
         noticeAfterSplit_.reset();
         state_->loadSRTText(file.text, QFileInfo(path).fileName());
         importErrorMessage_.reset();
-        if (state_->isSplitting()) {
+        if (state_->split().isSplitting()) {
             importNotice_.reset();
             noticeAfterSplit_ = PendingNotice{file, skippedBlocks};
         } else {

@@ -44,6 +44,8 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     SubtitleState &document = *document_;
     QPointer<SubtitleState> guard(document_);
     QPointer<CueListViewState> list(list_);
+    SubtitleSplit &split = document.split();
+    QPointer<SubtitleSplit> splitGuard(&split);
     QList<QWidget *> items;
 
     // 1. The split tier: a new tier rebuilds the cues at once, asking nothing.
@@ -51,32 +53,32 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     for (SentenceSplitter::Tier tier : SentenceSplitter::allTiers)
         tiers.append({QVariant::fromValue(static_cast<int>(tier)), SentenceSplitter::title(tier)});
     auto *tierControl = new SegmentedControl(localized("断句"), false, tiers,
-                                                     QVariant::fromValue(static_cast<int>(document.splitTier())),
+                                                     QVariant::fromValue(static_cast<int>(split.splitTier())),
                                                      metrics);
     tierControl->setObjectName(QStringLiteral("subtitleSplitTier"));
     tierControl->setToolTip(localized("切换档位会按原始识别结果重新切分，已经手动改过的文字会被覆盖"));
-    connect(tierControl, &SegmentedControl::selectionChosen, tierControl, [guard](const QVariant &value) {
-        if (guard)
-            guard->setSplitTier(static_cast<SentenceSplitter::Tier>(value.toInt()));
+    connect(tierControl, &SegmentedControl::selectionChosen, tierControl, [splitGuard](const QVariant &value) {
+        if (splitGuard)
+            splitGuard->setSplitTier(static_cast<SentenceSplitter::Tier>(value.toInt()));
     });
-    connect(&document, &SubtitleState::splitTierChanged, tierControl, [tierControl, guard] {
-        if (guard)
-            tierControl->setSelection(QVariant::fromValue(static_cast<int>(guard->splitTier())));
+    connect(&split, &SubtitleSplit::splitTierChanged, tierControl, [tierControl, splitGuard] {
+        if (splitGuard)
+            tierControl->setSelection(QVariant::fromValue(static_cast<int>(splitGuard->splitTier())));
     });
     items.append(tierControl);
 
     // 2. The threshold.
-    auto *threshold = new StepperField(localized("阈值"), localized("字符"), document.resplitTargetMaxChars(),
+    auto *threshold = new StepperField(localized("阈值"), localized("字符"), split.resplitTargetMaxChars(),
                                                thresholdMinimum, thresholdMaximum, thresholdStep, metrics);
     threshold->setObjectName(QStringLiteral("subtitleResplitThreshold"));
     threshold->setToolTip(localized("再分句、合句时按这个字数判断长短，数值越小切得越碎。"));
-    connect(threshold, &StepperField::valueChanged, threshold, [guard](qint64 value) {
-        if (guard)
-            guard->setResplitTargetMaxChars(int(value));
+    connect(threshold, &StepperField::valueChanged, threshold, [splitGuard](qint64 value) {
+        if (splitGuard)
+            splitGuard->setResplitTargetMaxChars(int(value));
     });
-    connect(&document, &SubtitleState::resplitTargetMaxCharsChanged, threshold, [threshold, guard] {
-        if (guard)
-            threshold->setValue(guard->resplitTargetMaxChars());
+    connect(&split, &SubtitleSplit::resplitTargetMaxCharsChanged, threshold, [threshold, splitGuard] {
+        if (splitGuard)
+            threshold->setValue(splitGuard->resplitTargetMaxChars());
     });
     items.append(threshold);
 
@@ -84,13 +86,13 @@ QList<QWidget *> SubtitlePanelView::editCommands()
     auto *resplitAll = new SubtitleCommandButton(
         QStringLiteral("arrow.triangle.branch"), localized("一键再分句"), metrics, tint,
         localized("把超过阈值字数的字幕再切成两条"),
-        [this] { runClearingTranslations([](SubtitleState &state) { state.resplitAllLongCues(); }); });
+        [this] { runClearingTranslations([](SubtitleState &state) { state.split().resplitAllLongCues(); }); });
     resplitAll->setObjectName(QStringLiteral("subtitleResplitAll"));
     items.append(resplitAll);
     auto *mergeAll = new SubtitleCommandButton(
         QStringLiteral("arrow.down.to.line.compact"), localized("一键合句"), metrics, tint,
         localized("把过短的相邻碎片拼成一条，不会跨句合并"),
-        [this] { runClearingTranslations([](SubtitleState &state) { state.mergeAllIntoSentences(); }); });
+        [this] { runClearingTranslations([](SubtitleState &state) { state.split().mergeAllIntoSentences(); }); });
     mergeAll->setObjectName(QStringLiteral("subtitleMergeAll"));
     items.append(mergeAll);
 
@@ -199,7 +201,7 @@ void SubtitlePanelView::runTimelineFix(double gap, const QString &actionName)
 {
     if (!document_)
         return;
-    const SubtitleState::OverlapFix result = document_->fixOverlaps(gap, actionName);
+    const OverlapFix result = document_->fixOverlaps(gap, actionName);
     state_->setTimelineFixMessage(SubtitleTimelineFix::report(result.adjusted, result.unadjusted));
 }
 

@@ -57,13 +57,13 @@ void SubtitlePanelView::requestResplit(const SubtitleCue &cue)
     if (!document_)
         return;
     if (!cue.translatedText) {
-        document_->resplitCue(cue);
+        document_->split().resplitCue(cue);
         return;
     }
     QPointer<SubtitleState> document = document_;
     state_->setPendingTranslationClearAction([document, cue] {
         if (document)
-            document->resplitCue(cue);
+            document->split().resplitCue(cue);
     });
 }
 
@@ -182,7 +182,7 @@ void SubtitlePanelView::seekToSelectedCue()
         seekPlayer(document_->cues()[index].start);
 }
 
-void SubtitlePanelView::revealCue(const SubtitleState::FindReplaceMatch &match)
+void SubtitlePanelView::revealCue(const FindReplaceMatch &match)
 {
     if (!document_)
         return;
@@ -257,7 +257,7 @@ void SubtitlePanelView::refreshShortcuts()
     const bool editing = document.isEditingText();
     const bool hasCues = !document.cues().isEmpty();
     // Cues being made would overwrite an edit made meanwhile, or be dropped for it.
-    const bool splitting = document.isSplitting();
+    const bool splitting = document.split().isSplitting();
     const auto enable = [this](Shortcut which, bool enabled) { shortcut(which)->setEnabled(enabled); };
     enable(Shortcut::mergeSelected, selected >= 2 && !splitting);
     enable(Shortcut::splitSelected, selected == 1 && !splitting);

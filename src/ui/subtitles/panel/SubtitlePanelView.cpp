@@ -102,12 +102,12 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
     });
     // Material this large is split on a worker thread, so the window goes
     // on answering while it is cut into cues.
-    document.setBackgroundSplitThreshold(BackgroundSplit::largeMaterial);
+    document.split().setBackgroundSplitThreshold(BackgroundSplit::largeMaterial);
     connect(&document, &SubtitleState::cuesChanged, this, &SubtitlePanelView::refreshContent);
     // The notice is about the paste that just happened; the next change of
     // the cues (an undo, another paste, a new file) leaves it behind.
     connect(&document, &SubtitleState::cuesChanged, this, [this] { showPasteNotice(std::nullopt); });
-    connect(&document, &SubtitleState::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
+    connect(&document.split(), &SubtitleSplit::isSplittingChanged, this, &SubtitlePanelView::refreshContent);
     // Whether a run would stay on this computer follows the texts, the
     // target, the mode and the provider.
     connect(&document, &SubtitleState::cuesChanged, this, [this] { refreshNoteCall_->schedule(); });
@@ -300,7 +300,7 @@ void SubtitlePanelView::refreshContent()
     importArea_->setVisible(empty);
     // While cues are being made, the list and its commands wait for them,
     // and both places say so where the user looks.
-    const bool splitting = document_->isSplitting();
+    const bool splitting = document_->split().isSplitting();
     const QString busy = localized("正在切分字幕…");
     cueArea_->setEnabled(!splitting);
     hint_->setText(splitting ? busy : localized("Ctrl 点多选 · Shift 点连选 · 右键合并或拆分"));
@@ -455,7 +455,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(findReplaceKey, state.showFindReplaceSheet(), [&] {
         return static_cast<QDialog *>(SubtitleFindReplaceSheet::present(
-            document, *list_, this, [this](const SubtitleState::FindReplaceMatch &match) { revealCue(match); }));
+            document, *list_, this, [this](const FindReplaceMatch &match) { revealCue(match); }));
     }, [guard] { if (guard) guard->setShowFindReplaceSheet(false); });
 }
 

@@ -122,7 +122,7 @@ public:
     // filter hides it, and centres it in the list.
     void locateCueAtPlayhead();
     void seekToSelectedCue();
-    void revealCue(const SubtitleState::FindReplaceMatch &match);
+    void revealCue(const FindReplaceMatch &match);
 
     // --- selection keys -----------------------------------------------------
     // The list keys: Up and Down a row, PageUp and PageDown a page, Home and

@@ -20,9 +20,9 @@ namespace {
 
 constexpr int sheetWidth = 440;
 
-QString presetTitle(SubtitleState::SubtitleFrameRatePreset preset)
+QString presetTitle(SubtitleFrameRatePreset preset)
 {
-    using Preset = SubtitleState::SubtitleFrameRatePreset;
+    using Preset = SubtitleFrameRatePreset;
     switch (preset) {
     case Preset::fps23976:
         return QStringLiteral("23.976 (24/1.001)");
@@ -142,7 +142,7 @@ QWidget *SubtitleFPSConvertSheet::rateRow(const QString &label, Preset initial, 
     row.preset = new QComboBox;
     row.preset->setObjectName(QString::fromLatin1(name) + QStringLiteral("Preset"));
     row.preset->setFixedWidth(168);
-    for (Preset preset : SubtitleState::allFrameRatePresets)
+    for (Preset preset : allFrameRatePresets)
         row.preset->addItem(presetTitle(preset), int(preset));
     row.preset->setCurrentIndex(row.preset->findData(int(initial)));
     line->addWidget(row.preset);
@@ -160,8 +160,8 @@ std::optional<double> SubtitleFPSConvertSheet::rate(const RateRow &row) const
 {
     const auto preset = Preset(row.preset->currentData().toInt());
     if (preset == Preset::custom)
-        return SubtitleState::parseCustomFrameRate(row.custom->text());
-    return SubtitleState::frameRate(preset);
+        return ::parseCustomFrameRate(row.custom->text());
+    return ::frameRate(preset);
 }
 
 std::optional<double> SubtitleFPSConvertSheet::currentFactor() const
@@ -170,7 +170,7 @@ std::optional<double> SubtitleFPSConvertSheet::currentFactor() const
     const std::optional<double> target = rate(target_);
     if (!source || !target)
         return std::nullopt;
-    return SubtitleState::frameRateConversionFactor(*source, *target);
+    return ::frameRateConversionFactor(*source, *target);
 }
 
 void SubtitleFPSConvertSheet::refresh()

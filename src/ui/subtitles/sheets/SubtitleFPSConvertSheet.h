@@ -2,6 +2,7 @@
 
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleFrameRatePreset.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>
@@ -25,7 +26,7 @@ class QWidget;
 class SubtitleFPSConvertSheet : public DismissibleSheet {
     Q_OBJECT
 public:
-    using Preset = SubtitleState::SubtitleFrameRatePreset;
+    using Preset = SubtitleFrameRatePreset;
 
     // Without `dismiss` the sheet closes itself.
     SubtitleFPSConvertSheet(SubtitleState &state, const CueListViewState &list, std::function<void()> dismiss = {},

@@ -52,8 +52,8 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const C
     scopeRow->setSpacing(10);
     scopeRow->addWidget(ModelViewParts::text(localized("范围"), 11.5, theme.textSecondary));
     QStringList scopeTitles;
-    for (Scope scope : SubtitleState::allFindReplaceScopes)
-        scopeTitles << SubtitleState::title(scope);
+    for (Scope scope : allFindReplaceScopes)
+        scopeTitles << ::title(scope);
     scope_ = new SegmentedControl(scopeTitles, 180);
     scope_->setObjectName(QStringLiteral("scope"));
     scope_->setCurrentIndex(int(Scope::both));
@@ -76,7 +76,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const C
     column->addLayout(options);
 
     // The rows selected now; several of them are what the search starts on.
-    for (qsizetype position : state.cueIndices(SubtitleState::TimeShiftTarget::selected, list.selectedCueIDs()))
+    for (qsizetype position : state.cueIndices(TimeShiftTarget::selected, list.selectedCueIDs()))
         selectionAtOpening_.insert(state.cues()[position].id);
     withinSelection_ = new QCheckBox(
         selectionAtOpening_.isEmpty()
@@ -143,7 +143,7 @@ std::optional<QSet<QUuid>> SubtitleFindReplaceSheet::searchedRows() const
 
 SubtitleFindReplaceSheet::Scope SubtitleFindReplaceSheet::scope() const
 {
-    return SubtitleState::allFindReplaceScopes[size_t(scope_->currentIndex())];
+    return allFindReplaceScopes[size_t(scope_->currentIndex())];
 }
 
 void SubtitleFindReplaceSheet::search()
@@ -181,7 +181,7 @@ void SubtitleFindReplaceSheet::replaceAll()
 {
     if (!state_)
         return;
-    const SubtitleState::FindReplaceTally replaced =
+    const FindReplaceTally replaced =
         state_->replaceAllCounted(query_->text(), replacement_->text(), scope(), caseSensitive_->isChecked(),
                                   wholeWord_->isChecked(), searchedRows());
     // Occurrences are 处, subtitles are 条: a field holding the query twice
@@ -208,7 +208,7 @@ void SubtitleFindReplaceSheet::refresh()
     } else if (query_->text().isEmpty()) {
         status.clear();
     } else if (hasMatches && state_) {
-        const SubtitleState::FindReplaceTally tally =
+        const FindReplaceTally tally =
             state_->tallyMatches(matches_, query_->text(), caseSensitive_->isChecked(), wholeWord_->isChecked());
         // The current match's subtitle, counted among the subtitles matched.
         const Match &current = matches_[currentIndex_];

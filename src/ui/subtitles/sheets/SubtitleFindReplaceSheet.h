@@ -29,8 +29,8 @@ class SegmentedControl;
 class SubtitleFindReplaceSheet : public DismissibleSheet {
     Q_OBJECT
 public:
-    using Match = SubtitleState::FindReplaceMatch;
-    using Scope = SubtitleState::FindReplaceScope;
+    using Match = FindReplaceMatch;
+    using Scope = FindReplaceScope;
 
     // Without `dismiss` the sheet closes itself.
     SubtitleFindReplaceSheet(SubtitleState &state, const CueListViewState &list,

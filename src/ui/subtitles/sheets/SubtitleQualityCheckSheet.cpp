@@ -30,7 +30,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, CueLi
     connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     issues_ = state.scanCueIssues();
-    counts_ = SubtitleState::countIssues(issues_);
+    counts_ = ::countIssues(issues_);
     const QString cueCount = QString::number(state.cues().size());
 
     auto *column = new QVBoxLayout(this);
@@ -57,8 +57,7 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, CueLi
     // The check covers the whole document (its filter shows every row with
     // a problem); with rows selected it also says how those rows fare.
     if (list.toolOpening() != CueToolOpening::allCues) {
-        const QList<qsizetype> selected =
-            state.cueIndices(SubtitleState::TimeShiftTarget::selected, list.selectedCueIDs());
+        const QList<qsizetype> selected = state.cueIndices(TimeShiftTarget::selected, list.selectedCueIDs());
         qsizetype withIssues = 0;
         for (qsizetype position : selected)
             withIssues += issues_.contains(state.cues()[position].id) ? 1 : 0;
@@ -75,19 +74,19 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, CueLi
     box->column()->setContentsMargins(12, 12, 12, 12);
     box->column()->setSpacing(7);
     QList<QLabel *> titles;
-    for (SubtitleState::CueIssue issue : SubtitleState::allCueIssues) {
+    for (CueIssue issue : allCueIssues) {
         const int count = counts_.value(issue, 0);
         auto *row = new QWidget;
-        row->setObjectName(QStringLiteral("issueRow_") + SubtitleState::rawValue(issue));
+        row->setObjectName(QStringLiteral("issueRow_") + ::rawValue(issue));
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(10);
         QLabel *title =
-            ModelViewParts::text(SubtitleState::title(issue), 12, count > 0 ? theme.textPrimary : theme.textQuaternary);
+            ModelViewParts::text(::title(issue), 12, count > 0 ? theme.textPrimary : theme.textQuaternary);
         title->setObjectName(QStringLiteral("issueTitle"));
         titles.append(title);
         line->addWidget(title, 0, Qt::AlignTop);
-        QLabel *detail = ModelViewParts::text(SubtitleState::detail(issue), 10.5, theme.textQuaternary);
+        QLabel *detail = ModelViewParts::text(::detail(issue), 10.5, theme.textQuaternary);
         detail->setObjectName(QStringLiteral("issueDetail"));
         detail->setWordWrap(true);
         line->addWidget(detail, 1, Qt::AlignTop);

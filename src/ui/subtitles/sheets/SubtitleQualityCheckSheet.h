@@ -32,6 +32,6 @@ private:
 
     QPointer<SubtitleState> state_;
     QPointer<CueListViewState> list_;
-    SubtitleState::IssueMap issues_;
-    QHash<SubtitleState::CueIssue, int> counts_;
+    CueIssueMap issues_;
+    QHash<CueIssue, int> counts_;
 };

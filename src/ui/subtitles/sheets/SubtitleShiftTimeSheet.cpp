@@ -91,9 +91,9 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, const CueLi
     RoundedBox *targets = SheetParts::card(localized("平移目标"));
     targets->setObjectName(QStringLiteral("targetCard"));
     targets->column()->setSpacing(8);
-    for (Target target : SubtitleState::allTimeShiftTargets) {
-        auto *choice = new RadioLabel(SubtitleState::actionName(target));
-        choice->setObjectName(QStringLiteral("target_") + SubtitleState::rawValue(target));
+    for (Target target : allTimeShiftTargets) {
+        auto *choice = new RadioLabel(::actionName(target));
+        choice->setObjectName(QStringLiteral("target_") + ::rawValue(target));
         connect(choice, &QAbstractButton::clicked, this, [this, target] { chooseTarget(target); });
         targetChoices_.append({target, choice});
         targets->column()->addWidget(choice, 0, Qt::AlignLeft);

@@ -30,7 +30,7 @@ class SubtitleShiftTimeSheet : public DismissibleSheet {
     Q_OBJECT
 public:
     enum class Mode { newStart, offset };
-    using Target = SubtitleState::TimeShiftTarget;
+    using Target = TimeShiftTarget;
 
     // The ranges follow the selection of `list`, the document's cue list.
     // Without `dismiss` the sheet closes itself.

@@ -1,6 +1,6 @@
 #include "app/ThemePalette.h"
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
@@ -130,7 +130,7 @@ struct Tab {
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
         state = std::make_unique<BatchTabState>(defaults);
-        busy = std::make_unique<BatchBusyWatch>(*manager, manager->run());
+        busy = std::make_unique<BatchBusyWatch>(*manager, manager->runRecord());
         check = std::make_unique<BatchPreRunCheck>(*state, BatchPreRunCheck::Operations::of(*manager));
     }
     BatchTabContext context() { return BatchTabContext::of(*manager, *state, *check, *busy); }
@@ -434,13 +434,13 @@ TEST(BatchListHeader, BusyDisablesBulkButtonsButNotExportOrQueue)
     EXPECT_FALSE(count->isHidden());
     EXPECT_EQ(count->text(), QStringLiteral("显示 1 / 2"));
     EXPECT_TRUE(selectAll->isEnabled());
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     EXPECT_FALSE(selectAll->isEnabled());
     EXPECT_FALSE(header.findChild<QToolButton *>(QStringLiteral("batchSelectOnly"))->isEnabled());
     EXPECT_TRUE(exportButton->isEnabled());
     header.findChild<QToolButton *>(QStringLiteral("batchOpenQueue"))->click();
     EXPECT_EQ(queueOpened, 1);
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
 }
 
 TEST(BatchListHeader, TheFilterPickerShowsAFilterSetElsewhereAndSetsItsOwn)
@@ -497,7 +497,7 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     Tab tab;
     BatchSubtitleManager &manager = *tab.manager;
     manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4")), item(QStringLiteral("c.mp4"))});
-    BatchItemListModel model(manager, manager.run(), *tab.state, *tab.busy);
+    BatchItemListModel model(manager, manager.runRecord(), *tab.state, *tab.busy);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
@@ -522,13 +522,13 @@ TEST(BatchItemListModel, RepaintsChangedRowsAndResetsOnlyForMembership)
     EXPECT_EQ(changedRows(), QList<int>{2});
     EXPECT_TRUE(model.row(2).selected);
 
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), localizedMessage("识别"), 0.1});
     EXPECT_EQ(changedRows(), QList<int>{1});
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), localizedMessage("识别"), 0.2});
     EXPECT_EQ(changedRows(), QList<int>{1}); // a tick repaints the active row alone
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("c.mp4"), verbatimMessage(QStringLiteral("识别")), 0});
     EXPECT_EQ(changedRows(), (QList<int>{1, 2}));
 
@@ -609,7 +609,7 @@ TEST_F(BatchItemRows, CheckboxLinksAndRemovalAreDisabledWhileBusyButRevealWorks)
     clickAt(view->rowGeometry(failed).checkbox.center());
     EXPECT_FALSE(manager.selectedIDs().contains(failed));
 
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     const int listed = int(manager.items().size());
     clickAt(view->rowGeometry(failed).checkbox.center());
     clickAt(view->rowGeometry(failed).remove.center());
@@ -620,7 +620,7 @@ TEST_F(BatchItemRows, CheckboxLinksAndRemovalAreDisabledWhileBusyButRevealWorks)
     ASSERT_EQ(desktop->revealed.size(), 1);
     EXPECT_EQ(desktop->revealed[0], QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/videos/one-paragraph.mp4"))});
 
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
     clickAt(view->rowGeometry(failed).remove.center());
     EXPECT_EQ(manager.items().size(), listed - 1);
     EXPECT_FALSE(manager.listContainsItem(failed));
@@ -649,14 +649,14 @@ TEST_F(BatchItemRows, RetryWithMissingModelsSetsAGateAndStartsNothing)
     clickAt(view->rowGeometry(QStringLiteral("one-paragraph.mp4")).retry.center());
     ASSERT_TRUE(tab.state->pendingModelGate().has_value());
     EXPECT_TRUE(tab.state->pendingModelGate()->models.contains(LocalModelID::hymt2));
-    EXPECT_FALSE(manager.run().isRunning());
+    EXPECT_FALSE(manager.runRecord().isRunning());
     EXPECT_FALSE(tab.state->runningTask());
 }
 
 TEST_F(BatchItemRows, Screenshot)
 {
     tab.manager->setItems(everyStage());
-    tab.manager->run().setActiveProgress(
+    tab.manager->runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("generating.mp4"), verbatimMessage(QStringLiteral("识别中")), 0.456});
     tab.manager->setSelectedIDs(idSet({"pending.mp4", "burning.mp4"}));
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
@@ -676,8 +676,8 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
 
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4", "b.mp4"})}};
-    manager.run().setRunPlan(plan);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setRunPlan(plan);
+    manager.runRecord().setIsRunning(true);
     panel.show();
     ASSERT_TRUE(batchtest::waitFor([&] { return !panel.isHidden(); }));
     EXPECT_EQ(panel.stepSymbols(), QStringList{QStringLiteral("circle.inset.filled")});
@@ -691,12 +691,12 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     manager.run().togglePause();
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), 1.3});
     auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
     EXPECT_EQ(panel.findChild<QProgressBar *>()->maximum(), 0);
@@ -705,19 +705,19 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_TRUE(batchtest::waitFor([&] { return paused->isHidden(); }));
 
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4"})}, {BatchRunPhase::burn, idSet({"a.mp4"})}};
-    manager.run().setRunPlan(plan);
+    manager.runRecord().setRunPlan(plan);
     QList<BatchSubtitleItem> items = manager.items();
     items[0].stage = Kind::done;
     manager.setItems(items);
-    manager.run().setActiveProgress(std::nullopt);
+    manager.runRecord().setActiveProgress(std::nullopt);
     EXPECT_TRUE(batchtest::waitFor([&] {
         return panel.stepSymbols() == QStringList({"checkmark.circle.fill", "checkmark.circle.fill"});
     })) << panel.stepSymbols().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-all-done")));
 
     manager.run().togglePause();
-    manager.run().setIsRunning(false);
-    manager.run().setRunPlan(std::nullopt);
+    manager.runRecord().setIsRunning(false);
+    manager.runRecord().setRunPlan(std::nullopt);
     EXPECT_TRUE(batchtest::waitFor([&] { return panel.isHidden(); }));
 }
 
@@ -728,8 +728,8 @@ TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
     manager.setItems({item(QStringLiteral("a.mp4"))});
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::prepare, idSet({"a.mp4"})}};
-    manager.run().setRunPlan(plan);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setRunPlan(plan);
+    manager.runRecord().setIsRunning(true);
     BatchStagedProgressPanel panel(tab.context());
     panel.show();
     auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
@@ -739,12 +739,12 @@ TEST(BatchStagedProgressPanel, AQuotaPauseShowsAtOnceAndTheResumeClearsIt)
     EXPECT_EQ(pauses.size(), 1);
     EXPECT_TRUE(manager.run().isPaused());
     EXPECT_TRUE(batchtest::waitFor([&] { return !paused->isHidden(); }));
-    EXPECT_TRUE(manager.run().quotaNote().has_value());
+    EXPECT_TRUE(manager.runRecord().quotaNote().has_value());
     manager.run().togglePause(); // resuming drops the quota note too
     EXPECT_EQ(pauses.size(), 2);
     EXPECT_TRUE(batchtest::waitFor([&] { return paused->isHidden(); }));
-    EXPECT_FALSE(manager.run().quotaNote().has_value());
-    manager.run().setIsRunning(false);
+    EXPECT_FALSE(manager.runRecord().quotaNote().has_value());
+    manager.runRecord().setIsRunning(false);
 }
 
 TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
@@ -754,7 +754,7 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     BatchRunSummary summary;
     summary.finished = 2;
     summary.wasStopped = true;
-    manager.run().setLastRunSummary(summary);
+    manager.runRecord().setLastRunSummary(summary);
     BatchRunSummaryCard card(tab.context());
     card.resize(700, 140);
     card.show();
@@ -768,13 +768,13 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     EXPECT_FALSE(open->isEnabled());
     summary.wasStopped = false;
     summary.skippedByLanguage = 1;
-    manager.run().setLastRunSummary(summary);
+    manager.runRecord().setLastRunSummary(summary);
     manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.path()));
     EXPECT_TRUE(batchtest::waitFor([&] { return open->isEnabled(); }));
     EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-clean")));
 
     card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryClose"))->click();
-    EXPECT_EQ(manager.run().lastRunSummary(), std::nullopt);
+    EXPECT_EQ(manager.runRecord().lastRunSummary(), std::nullopt);
 }
 
 TEST(BatchStatusSection, CountsFollowTheListAndTheSelection)
@@ -887,8 +887,8 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     manager.setItems({item(QStringLiteral("a.mp4")), item(QStringLiteral("b.mp4"))});
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::recognize, idSet({"a.mp4", "b.mp4"})}};
-    manager.run().setRunPlan(plan);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setRunPlan(plan);
+    manager.runRecord().setIsRunning(true);
     QWidget host;
     auto *column = new QVBoxLayout(&host);
     auto *panel = new BatchStagedProgressPanel(tab.context(), &host);
@@ -903,22 +903,22 @@ TEST(BatchStagedProgressPanel, KeepsItsHeightAsTheVideoInHandComesAndGoes)
     ASSERT_TRUE(batchtest::waitFor([&] { return panel->height() == panel->sizeHint().height(); }));
     const int height = panel->height();
 
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("识别中")), 0.5});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
-    manager.run().setActiveProgress(
+    manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     ASSERT_TRUE(batchtest::waitFor([&] { return percent->isHidden() && panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height) << "the indeterminate bar takes the capsule's room";
-    manager.run().setActiveProgress(std::nullopt);
+    manager.runRecord().setActiveProgress(std::nullopt);
     ASSERT_TRUE(batchtest::waitFor([&] { return !panel->findChild<QProgressBar *>()->isVisible(); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(panel->height(), height);
-    manager.run().setIsRunning(false);
-    manager.run().setRunPlan(std::nullopt);
+    manager.runRecord().setIsRunning(false);
+    manager.runRecord().setRunPlan(std::nullopt);
 }
 
 TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce)
@@ -941,7 +941,7 @@ TEST(BatchItemListView, RowsOutOfSightAreLaidOutLaterAndAScrollLaysThemOutAtOnce
     const int plain = stride(50);
     ASSERT_GT(plain, 0);
     const auto activate = [&](int row) {
-        manager.run().setActiveProgress(BatchRunControl::ActiveProgress{
+        manager.runRecord().setActiveProgress(BatchRunControl::ActiveProgress{
             QStringLiteral("clip-%1.mp4").arg(row, 2, 10, QLatin1Char('0')), verbatimMessage(QStringLiteral("识别中")), 0.3});
         flushFrames(view);
     };
@@ -991,10 +991,10 @@ TEST(BatchMinimumDurationRow, StepperRangeAndBusy)
     EXPECT_EQ(seconds->maximum(), 300);
     seconds->setValue(12);
     EXPECT_EQ(manager.style().minimumDurationSeconds, 12.0);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     EXPECT_FALSE(enabled->isEnabled());
     EXPECT_FALSE(seconds->isEnabled());
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
 }
 
 // The processing order row offers both orders with the chosen one's help,
@@ -1036,9 +1036,9 @@ TEST(BatchProcessingOrderRow, WritesTheOrderAloneAndFollowsTheStyle)
     manager.setStyle(style);
     ASSERT_TRUE(batchtest::waitFor([&] { return picker->currentText() == QStringLiteral("跟列表一致"); }, 20000));
 
-    manager.run().setIsRunning(true);
+    manager.runRecord().setIsRunning(true);
     ASSERT_TRUE(batchtest::waitFor([&] { return !picker->isEnabled(); }, 20000));
-    manager.run().setIsRunning(false);
+    manager.runRecord().setIsRunning(false);
     ASSERT_TRUE(batchtest::waitFor([&] { return picker->isEnabled(); }, 20000));
 }
 

@@ -1,5 +1,5 @@
-#include "batch/BatchSubtitleManager.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/queue/BatchQueueListModel.h"
 #include "ui/batch/queue/BatchQueueRowDelegate.h"
@@ -44,7 +44,7 @@ protected:
         services.log = [](KlemvoLogger::Level, const QString &) {};
         manager = std::make_unique<BatchSubtitleManager>(services);
         desktop = std::make_shared<testsupport::RecordingDesktopServices>();
-        window = std::make_unique<BatchQueueWindowView>(*manager, manager->run(), desktop);
+        window = std::make_unique<BatchQueueWindowView>(*manager, manager->runRecord(), manager->run(), desktop);
         window->resize(720, 560);
         window->show();
     }
@@ -138,7 +138,7 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
 {
     fill();
     QSignalSpy repainted(&window->listModel(), &QAbstractItemModel::dataChanged);
-    manager->run().setActiveProgress(
+    manager->runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), verbatimMessage(QStringLiteral("压制中")), 0.456});
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("压制中 · b.mp4"); }));
     const BatchQueueListModel &model = window->listModel();
@@ -152,7 +152,7 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
 
     // A tick repaints the active row alone.
     repainted.clear();
-    manager->run().setActiveProgress(
+    manager->runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("第一季/b.mp4"), verbatimMessage(QStringLiteral("压制中")), std::nullopt});
     flushFrames(*window);
     ASSERT_EQ(repainted.size(), 1);
@@ -175,8 +175,8 @@ TEST_F(QueueWindow, TheActiveRowShowsItsProgressAndTheHeaderItsLabel)
 TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
 {
     fill();
-    manager->run().setIsRunning(true);
-    manager->run().setActiveProgress(
+    manager->runRecord().setIsRunning(true);
+    manager->runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("a.mp4"), verbatimMessage(QStringLiteral("生成视频中")), 0.4});
     manager->run().togglePause();
     ASSERT_TRUE(manager->run().isPaused());
@@ -184,7 +184,7 @@ TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
         [&] { return window->statusText() == QStringLiteral("生成视频中 · a.mp4  已暂停"); }, 20000))
         << window->statusText().toStdString();
 
-    manager->run().setActiveProgress(std::nullopt);
+    manager->runRecord().setActiveProgress(std::nullopt);
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("已暂停"); }, 20000))
         << window->statusText().toStdString();
     const BatchQueueListModel &model = window->listModel();
@@ -196,7 +196,7 @@ TEST_F(QueueWindow, APausedRunSaysSoAndNamesNoVideoOnceTheOneInHandIsFinished)
     manager->run().togglePause();
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("/videos"); }, 20000));
     manager->run().togglePause();
-    manager->run().setIsRunning(false);
+    manager->runRecord().setIsRunning(false);
     ASSERT_TRUE(batchtest::waitFor([&] { return window->statusText() == QStringLiteral("/videos"); }, 20000));
 }
 

@@ -388,7 +388,7 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     EXPECT_EQ(harness->recognition->release, nullptr);
 
     // A quota pause shows its note instead of the paused text.
-    manager().run().setQuotaNote(
+    manager().runRecord().setQuotaNote(
         BatchContainerNote{verbatimMessage(QStringLiteral("额度用完")), verbatimMessage(QStringLiteral("**DeepL** 的额度用完了"))});
     ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchQuotaNote") != nullptr; }));
     EXPECT_EQ(find<QLabel>("batchPausedNote"), nullptr);
@@ -415,8 +415,8 @@ TEST_F(RunColumn, PauseResumeAndStopAnswerAtOnceAndActBetweenItems)
     EXPECT_EQ(find<QWidget>("batchRetryAllFailed"), nullptr);
     EXPECT_FALSE(manager().run().isStopping());
     EXPECT_EQ(button("batchStop"), nullptr);
-    ASSERT_TRUE(manager().run().lastRunSummary());
-    EXPECT_TRUE(manager().run().lastRunSummary()->wasStopped);
+    ASSERT_TRUE(manager().runRecord().lastRunSummary());
+    EXPECT_TRUE(manager().runRecord().lastRunSummary()->wasStopped);
 }
 
 TEST_F(RunColumn, AStopWhilePausedEndsTheRun)
@@ -472,8 +472,8 @@ TEST_F(RunColumn, StopReachesTheRunFromANewTabAndAfterARecheck)
         ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
         EXPECT_EQ(harness->recognition->started, 2);
         EXPECT_EQ(harness->stage(second).kind, Kind::srtReady);
-        ASSERT_TRUE(manager().run().lastRunSummary());
-        EXPECT_TRUE(manager().run().lastRunSummary()->wasStopped);
+        ASSERT_TRUE(manager().runRecord().lastRunSummary());
+        EXPECT_TRUE(manager().runRecord().lastRunSummary()->wasStopped);
     }
 }
 
@@ -518,7 +518,7 @@ TEST_F(RunColumn, ARunWithoutBurningShowsWhatItWroteAndFinishedRows)
     view->state().setIncludeBurn(false);
     ASSERT_TRUE(waitFor([&] { return button("batchStart") && button("batchStart")->isEnabled(); }));
     button("batchStart")->click();
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary(); }));
     ASSERT_TRUE(waitFor([&] { return find<QWidget>("batchRunSummary") != nullptr; }));
     ASSERT_TRUE(drainPostedEvents());
 
@@ -869,7 +869,7 @@ TEST_F(GateColumn, AMissingModelOpensTheSheetWhichDownloadsThenStartsTheRun)
     ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
     EXPECT_FALSE(view->state().pendingModelGate());
     EXPECT_TRUE(LocalModelStore::isComplete(LocalModelID::senseVoice));
-    EXPECT_TRUE(manager().run().isRunning());
+    EXPECT_TRUE(manager().runRecord().isRunning());
 }
 
 // A change of theme or language builds the tab again over the same
@@ -892,7 +892,7 @@ TEST_F(GateColumn, ADownloadUnderWayOutlivesARebuildOfTheTabAndStartsItsRun)
     ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("取消下载")) != nullptr; }));
     hub.setChunkDelay(0);
     ASSERT_TRUE(waitFor([&] { return harness->recognition->release != nullptr; }));
-    EXPECT_TRUE(manager().run().isRunning());
+    EXPECT_TRUE(manager().runRecord().isRunning());
     EXPECT_FALSE(view->state().pendingModelGate());
     EXPECT_FALSE(sheet() && sheet()->isVisible());
 }
@@ -927,7 +927,7 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     // wrongly continued into would have started once they are handled.
     ASSERT_TRUE(drainPostedEvents());
     ASSERT_FALSE(LocalModelStore::shared().isDownloading(LocalModelID::senseVoice));
-    EXPECT_FALSE(manager().run().isRunning());
+    EXPECT_FALSE(manager().runRecord().isRunning());
     EXPECT_EQ(harness->recognition->started, 0);
 }
 

@@ -86,7 +86,7 @@ protected:
         services.localTranscribeOptions = &batchtest::readyFakeRecognition;
         harness = std::make_unique<RunHarness>(services);
         state = std::make_unique<BatchTabState>(*harness->defaults);
-        busy = std::make_unique<BatchBusyWatch>(manager(), manager().run());
+        busy = std::make_unique<BatchBusyWatch>(manager(), manager().runRecord());
         check = std::make_unique<BatchPreRunCheck>(*state, BatchPreRunCheck::Operations::of(manager()));
     }
     void TearDown() override
@@ -458,13 +458,13 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
     EXPECT_FALSE(everyItemDone());
 
     chooseIn(find<QComboBox>("batchOutputLocation"), int(BatchOutputLocation::subfolder));
-    manager().run().setIsRunning(true);
+    manager().runRecord().setIsRunning(true);
     for (const char *locked : {"batchOutputContainer", "batchNamingStyle", "batchOutputLocation", "batchChangeOutputFolder"})
         EXPECT_FALSE(find<QWidget>(locked)->isEnabled()) << locked;
     EXPECT_TRUE(quality->isEnabled());
     quality->segment(0)->click();
     EXPECT_EQ(manager().style().videoQuality, BatchVideoQuality::high);
-    manager().run().setIsRunning(false);
+    manager().runRecord().setIsRunning(false);
 
     // "更改输出位置…" asks for a folder through the list.
     OpenPanelResult chosen;
@@ -493,14 +493,14 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
     auto *onlyFailed = find<QPushButton>("batchShowOnlyFailed");
     auto *retry = find<QPushButton>("batchRetryAllFailed");
     state->setSearchText(QStringLiteral("a"));
-    manager().run().setIsRunning(true);
+    manager().runRecord().setIsRunning(true);
     EXPECT_FALSE(retry->isEnabled());
     EXPECT_TRUE(onlyFailed->isEnabled());
     onlyFailed->click();
     onlyFailed->click();
     EXPECT_EQ(state->filter(), ListFilter::failed);
     EXPECT_EQ(state->searchText(), QStringLiteral("a"));
-    manager().run().setIsRunning(false);
+    manager().runRecord().setIsRunning(false);
 
     // Missing models: the download sheet's gate, and no run.
     {
@@ -511,7 +511,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
         retry->click();
         ASSERT_TRUE(state->pendingModelGate());
         EXPECT_TRUE(state->pendingModelGate()->models.contains(LocalModelID::hymt2));
-        EXPECT_FALSE(manager().run().isRunning());
+        EXPECT_FALSE(manager().runRecord().isRunning());
         EXPECT_FALSE(state->runningTask());
         state->setPendingModelGate(std::nullopt);
         style.translationProviderID = TranslationProviderID::deepL;
@@ -519,7 +519,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
     }
 
     // Nothing missing: the retry starts at once and mends both.
-    manager().run().setLastRunIncludedBurn(false);
+    manager().runRecord().setLastRunIncludedBurn(false);
     retry->click();
     EXPECT_FALSE(state->pendingModelGate());
     ASSERT_TRUE(state->runningTask());

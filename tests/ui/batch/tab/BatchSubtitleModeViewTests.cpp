@@ -1,5 +1,5 @@
-#include "batch/BatchOptions.h"
-#include "batch/BatchSubtitleServices.h"
+#include "batch/common/BatchOptions.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/list/BatchRulesSection.h"
@@ -355,20 +355,20 @@ TEST_F(BatchTab, AddedVideosAreCountedAndABusyListLocksTheCard)
     EXPECT_EQ(find<QPushButton>("batchChooseFolder")->text(), QStringLiteral("扫描文件夹…"));
 
     const char *controls[] = {"batchChooseFolder", "batchAddVideos", "batchClear"};
-    manager->run().setIsRunning(true);
+    manager->runRecord().setIsRunning(true);
     for (const char *control : controls)
         EXPECT_FALSE(find<QPushButton>(control)->isEnabled()) << control;
-    manager->run().setIsRunning(false);
+    manager->runRecord().setIsRunning(false);
     for (const char *control : controls)
         EXPECT_TRUE(find<QPushButton>(control)->isEnabled()) << control;
 
     // With a folder the switch and rescan are locked by a run too.
     manager->intake().scan(QUrl::fromLocalFile(clipFolder()));
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
-    manager->run().setIsRunning(true);
+    manager->runRecord().setIsRunning(true);
     for (const char *control : {"batchIncludeSubfolders", "batchRescan", "batchChooseFolder", "batchAddVideos", "batchClear"})
         EXPECT_FALSE(find<QWidget>(control)->isEnabled()) << control;
-    manager->run().setIsRunning(false);
+    manager->runRecord().setIsRunning(false);
 }
 
 TEST_F(BatchTab, TheArrangementAndAnOpenedCardOutliveTheTabButItsStateDoesNot)
@@ -460,10 +460,10 @@ TEST_F(BatchTab, AnotherFolderStartsUnfilteredUnsearchedWithoutTheLastRunsSummar
     BatchRunSummary summary;
     summary.finished = 2;
     summary.failed = 1;
-    manager->run().setLastRunSummary(summary);
+    manager->runRecord().setLastRunSummary(summary);
     manager->intake().rescan();
     ASSERT_TRUE(batchtest::waitForIdleList(*manager));
-    EXPECT_EQ(manager->run().lastRunSummary(), summary);
+    EXPECT_EQ(manager->runRecord().lastRunSummary(), summary);
 
     view->state().setFilter(ListFilter::failed);
     // Words that match nothing in the other folder.
@@ -483,7 +483,7 @@ TEST_F(BatchTab, AnotherFolderStartsUnfilteredUnsearchedWithoutTheLastRunsSummar
     EXPECT_EQ(find<QLabel>("batchListCount"), nullptr) << "the whole list is shown";
     ASSERT_NE(find<QPushButton>("batchSelectAll"), nullptr);
     EXPECT_TRUE(find<QPushButton>("batchSelectAll")->isEnabled());
-    EXPECT_EQ(manager->run().lastRunSummary(), std::nullopt);
+    EXPECT_EQ(manager->runRecord().lastRunSummary(), std::nullopt);
     EXPECT_EQ(find<QWidget>("batchRunSummary"), nullptr);
 }
 
@@ -564,9 +564,9 @@ TEST_F(BatchTab, TheSourcePickerMovesAVideoWithBothSourcesToItsEmbeddedTrack)
     EXPECT_EQ(picker->toolTip(), helpText(BatchSubtitleSourcePreference::preferEmbedded));
     EXPECT_EQ(find<BatchCollapsibleCard>("batchRulesCard")->summary(), QStringLiteral("优先内嵌轨 · 跟列表一致"));
 
-    manager->run().setIsRunning(true);
+    manager->runRecord().setIsRunning(true);
     EXPECT_FALSE(picker->isEnabled());
-    manager->run().setIsRunning(false);
+    manager->runRecord().setIsRunning(false);
     EXPECT_TRUE(picker->isEnabled());
 }
 
@@ -647,28 +647,28 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     manager->setSelectedIDs({first, portrait});
     BatchRunPlan plan;
     plan.phases = {{BatchRunPhase::recognize, {first, portrait}}, {BatchRunPhase::burn, {first, portrait}}};
-    manager->run().setRunPlan(plan);
-    manager->run().setIsRunning(true);
+    manager->runRecord().setRunPlan(plan);
+    manager->runRecord().setIsRunning(true);
     manager->setStage(BatchSubtitleStage::Kind::srtReady, first);
     manager->setStage(BatchSubtitleStage::Kind::generatingSRT, portrait);
-    manager->run().setActiveProgress(BatchRunControl::ActiveProgress{portrait, verbatimMessage(QStringLiteral("识别中")), 0.42});
+    manager->runRecord().setActiveProgress(BatchRunControl::ActiveProgress{portrait, verbatimMessage(QStringLiteral("识别中")), 0.42});
     flushFrames(*view);
     ASSERT_NE(find<QWidget>("batchStagedProgress"), nullptr);
     EXPECT_FALSE(find<QPushButton>("batchSelectAll")->isEnabled());
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-list-running")));
 
     // The run ends with a failure and its summary.
-    manager->run().setActiveProgress(std::nullopt);
+    manager->runRecord().setActiveProgress(std::nullopt);
     manager->setStage(BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("没地方放输出\n\n") + BatchItemMessages::noPlaceExplanation().text())),
                       portrait);
-    manager->run().setIsRunning(false);
-    manager->run().setRunPlan(std::nullopt);
+    manager->runRecord().setIsRunning(false);
+    manager->runRecord().setRunPlan(std::nullopt);
     BatchRunSummary summary;
     summary.finished = 1;
     summary.failed = 1;
     summary.elapsedSeconds = 75;
     summary.translatedCharacters = 1234;
-    manager->run().setLastRunSummary(summary);
+    manager->runRecord().setLastRunSummary(summary);
     flushFrames(*view);
     EXPECT_EQ(find<QWidget>("batchStagedProgress"), nullptr);
     ASSERT_NE(find<QWidget>("batchRunSummary"), nullptr);
@@ -677,5 +677,5 @@ TEST_F(BatchTab, TheListHalfOfAScannedFolderIsUsedFromTheTab)
     click("batchLayoutClassic");
     EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-list-summary-classic")));
     click("batchRunSummaryClose");
-    EXPECT_EQ(manager->run().lastRunSummary(), std::nullopt);
+    EXPECT_EQ(manager->runRecord().lastRunSummary(), std::nullopt);
 }

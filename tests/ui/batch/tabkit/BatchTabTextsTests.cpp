@@ -1,4 +1,4 @@
-#include "batch/BatchOptions.h"
+#include "batch/common/BatchOptions.h"
 #include "ui/batch/tabkit/BatchTabTexts.h"
 #include "ui/batch/tabkit/ListFilter.h"
 #include "ui/batch/tabkit/PanelLayout.h"

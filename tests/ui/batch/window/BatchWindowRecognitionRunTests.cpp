@@ -11,7 +11,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "app/LaunchRequest.h"
 #include "assembly/BatchViews.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "models/LocalModelCatalogue.h"
 #include "recognition/InstalledSpeechEngines.h"
 #include "recognition/LocalSpeechEngine.h"
@@ -260,12 +260,12 @@ TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndE
     EXPECT_EQ(QFileInfo(whisper->askedFor()).fileName(), QStringLiteral("ggml-large-v3-turbo.bin"));
     click("batchStop");
     whisper->release();
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary(); }));
     EXPECT_EQ(stage(names[0]).kind, Kind::srtReady) << stage(names[0]).debugText().toStdString();
     EXPECT_EQ(stage(names[1]).kind, Kind::pendingSRT);
     EXPECT_EQ(stage(names[2]).kind, Kind::pendingSRT);
     EXPECT_EQ(manager().failedCount(), 0);
-    EXPECT_EQ(manager().run().lastRunSummary()->subtitleFilesWritten, 1);
+    EXPECT_EQ(manager().runRecord().lastRunSummary()->subtitleFilesWritten, 1);
     ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("已停止 · 这一轮完成 0 个"); })) << headline().toStdString();
     EXPECT_EQ(shown<QWidget>("batchFailedItemsBanner"), nullptr);
     ASSERT_EQ(notices.list.size(), 1);
@@ -274,7 +274,7 @@ TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndE
 
     // The rest, to the end.
     click("batchStart");
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary(); }));
     ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("处理完成 · 成功 3 个"); })) << headline().toStdString();
     ASSERT_EQ(notices.list.size(), 2);
     EXPECT_EQ(notices.list[1].succeeded, 3);
@@ -298,7 +298,7 @@ TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndE
     // Another folder: the whole list, no summary of the last one's run.
     tab()->state().setFilter(ListFilter::done);
     chooseFolder("batchChooseFolder", others(), 1);
-    EXPECT_EQ(manager().run().lastRunSummary(), std::nullopt);
+    EXPECT_EQ(manager().runRecord().lastRunSummary(), std::nullopt);
     ASSERT_TRUE(waitFor([&] { return shown<QWidget>("batchRunSummary") == nullptr; }));
     auto *filter = shown<QComboBox>("batchListFilter");
     ASSERT_TRUE(filter);
@@ -318,7 +318,7 @@ TEST_F(BatchWindowRecognitionRun, TheFailedVideoIsFoundRetriedAndTheTabKeepsItsP
     setBurn(false);
     whisper->failNext(1);
     click("batchStart");
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary(); }));
     ASSERT_EQ(manager().failedCount(), 1);
     ASSERT_TRUE(stage(names[0]).isFailed());
     ASSERT_TRUE(waitFor([&] { return headline() == QStringLiteral("处理完成 · 成功 2 个，失败 1 个"); }))

@@ -10,7 +10,7 @@
 #include "app/LaunchRequest.h"
 #include "assembly/BatchViews.h"
 #include "assembly/StandardModel.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "services/SleepInhibitor.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/shell/KlemvoApp.h"

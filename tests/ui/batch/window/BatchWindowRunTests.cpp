@@ -10,8 +10,8 @@
 #include "app/AppState.h"
 #include "app/LaunchRequest.h"
 #include "assembly/BatchViews.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputNaming.h"
 #include "models/LocalModelCatalogue.h"
 #include "services/SleepInhibitor.h"
 #include "ui/batch/list/BatchItemListModel.h"
@@ -270,7 +270,7 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
         EXPECT_LE(picture->geometry().bottom(), source->geometry().top());
     }
     clickIn(*check, "batchPreRunStart");
-    ASSERT_TRUE(waitFor([&] { return sheet() == nullptr && manager().run().isRunning(); }));
+    ASSERT_TRUE(waitFor([&] { return sheet() == nullptr && manager().runRecord().isRunning(); }));
 
     // 3. Staged progress names the video in hand. A pause holds the next
     //    video until "继续".
@@ -301,7 +301,7 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     releaseNextRecognition();
 
     // 4. The summary and the failed banner; the failed one alone, retried.
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().run().lastRunSummary(); }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary(); }));
     ASSERT_TRUE(waitFor([&] {
         auto *headline = shown<QLabel>("batchRunSummaryHeadline");
         auto *failed = shown<QLabel>("batchFailedCount");
@@ -393,8 +393,8 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     screenshot(*queueWindow, QStringLiteral("5a-queue-reburning"));
     click("batchStop");
     ASSERT_TRUE(waitFor([&] { return !manager().isBusy(); }));
-    ASSERT_TRUE(manager().run().lastRunSummary());
-    const int finished = manager().run().lastRunSummary()->finished;
+    ASSERT_TRUE(manager().runRecord().lastRunSummary());
+    const int finished = manager().runRecord().lastRunSummary()->finished;
     EXPECT_GE(finished, 1) << "the video in hand when the stop came is finished";
     EXPECT_LT(finished, 3) << "the stop came before the last video";
     ASSERT_TRUE(waitFor([&] {

@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "WithoutReadOverride.h"
 
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"

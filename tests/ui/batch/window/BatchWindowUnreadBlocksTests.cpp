@@ -1,8 +1,8 @@
 #include "BatchWindowRunSupport.h"
 
 #include "app/ThemePalette.h"
-#include "batch/BatchOutputNaming.h"
-#include "batch/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "batch/outputs/BatchOutputNaming.h"
 #include "subtitles/SRTCodec.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
@@ -101,7 +101,7 @@ TEST_F(BatchWindowUnreadBlocks, TheCheckTheRowAndTheSummaryNameWhatWasLeftOut)
     picture(*check, QStringLiteral("1-check"));
     QTest::mouseClick(named<QPushButton>(*check, QStringLiteral("batchPreRunStart")), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
-        return sheet() == nullptr && !manager().isBusy() && manager().run().lastRunSummary().has_value();
+        return sheet() == nullptr && !manager().isBusy() && manager().runRecord().lastRunSummary().has_value();
     }));
     EXPECT_EQ(stage("harbour.mp4").kind, Kind::done) << stage("harbour.mp4").message.text().toStdString();
     EXPECT_EQ(stage("stairs.mp4").kind, Kind::done) << stage("stairs.mp4").message.text().toStdString();

@@ -18,7 +18,7 @@ namespace {
 
 using Filter = CueListViewState::CueFilter;
 using Column = CueListViewState::CueSortColumn;
-using Target = SubtitleState::TimeShiftTarget;
+using Target = TimeShiftTarget;
 
 // Thirty cues a second long, two seconds apart; every fourth is marked, the
 // tenth runs into the eleventh, the twenty-first is empty, and texts grow

@@ -378,11 +378,11 @@ TEST_F(CueEditor, LeavingWithoutTypingKeepsATimeFinerThanAMillisecond)
 TEST_F(CueEditor, FollowsUndoneEditsOfTheSelectedCue)
 {
     select(2);
-    ASSERT_EQ(doc.replaceAll(QStringLiteral("第三"), QStringLiteral("最后"), SubtitleState::FindReplaceScope::both,
+    ASSERT_EQ(doc.replaceAll(QStringLiteral("第三"), QStringLiteral("最后"), FindReplaceScope::both,
                              false, false),
               1);
     EXPECT_EQ(editor->originalEditor()->toPlainText(), QStringLiteral("最后条"));
-    doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 2);
+    doc.shiftTimes(TimeShiftTarget::all, {}, 2);
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:03:23,000"));
 
     doc.undoManager()->undo();

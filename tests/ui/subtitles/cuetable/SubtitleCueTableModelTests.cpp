@@ -140,7 +140,7 @@ TEST(SubtitleCueTableModel, ResplitIsOfferedFromTheTargetLengthOn)
     EXPECT_EQ(model.rowInputs(0).charCount, 0);
 
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
-    doc.setResplitTargetMaxChars(89);
+    doc.split().setResplitTargetMaxChars(89);
     EXPECT_EQ(data.count(), 1) << "one notice covers every row";
     EXPECT_TRUE(model.rowInputs(1).needsResplit);
 }

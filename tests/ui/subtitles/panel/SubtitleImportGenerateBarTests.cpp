@@ -213,14 +213,14 @@ TEST(SubtitleImportGenerateBar, TheNoticeOfAFileCutInTheBackgroundWaitsForItsCue
     // of the empty list while they are being made.
     BarFixture fixture;
     fixture.make();
-    fixture.doc.setBackgroundSplitThreshold(1'000);
+    fixture.doc.split().setBackgroundSplitThreshold(1'000);
     QByteArray bytes = srt({QString(2'000, QChar(0x5B57)), QStringLiteral("你想吃点什么东西吗？")}).toUtf8();
     bytes.insert(bytes.indexOf(QStringLiteral("吃").toUtf8()), '\xFF');
     fixture.openPanel.answers << fixture.file(QStringLiteral("large.srt"), bytes);
     fixture.bar->importSRT();
-    EXPECT_TRUE(fixture.doc.isSplitting());
+    EXPECT_TRUE(fixture.doc.split().isSplitting());
     EXPECT_FALSE(fixture.bar->importNotice());
-    ASSERT_TRUE(sheettest::waitFor([&] { return !fixture.doc.isSplitting(); }));
+    ASSERT_TRUE(sheettest::waitFor([&] { return !fixture.doc.split().isSplitting(); }));
     const QString notice = QStringLiteral("第 2 条字幕里有无法识别的字节，已换成 �");
     EXPECT_EQ(fixture.bar->importNotice(), notice);
     EXPECT_EQ(fixture.message("importMessage"), notice);
@@ -338,7 +338,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
         BarFixture fixture;
         fixture.make();
         fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-        ASSERT_EQ(fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 2.0), 3);
+        ASSERT_EQ(fixture.doc.shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
         fixture.prompts->confirmAnswers = {false};
         test.replace(fixture);
         ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
@@ -356,7 +356,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
     BarFixture fixture;
     fixture.make();
     fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-    fixture.doc.shiftTimes(SubtitleState::TimeShiftTarget::all, {}, 2.0);
+    fixture.doc.shiftTimes(TimeShiftTarget::all, {}, 2.0);
     fixture.doc.undoManager()->undo();
     fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();
@@ -539,8 +539,8 @@ TEST(SubtitleImportGenerateBar, SegmentationFollowsTheStoredChoice)
             fixture.harness.defaults.setString(QStringLiteral("recognitionSegmentation.v1"), *test.stored);
         fixture.make();
         fixture.bar->applySegments({{0, 1, QStringLiteral("我们今天")}, {1, 2, QStringLiteral("去公园。")}});
-        EXPECT_EQ(fixture.doc.rawSegmentsMergeAllowed(), test.merges);
-        EXPECT_TRUE(fixture.doc.rawSegmentsAreTranscribed());
+        EXPECT_EQ(fixture.doc.split().rawSegmentsMergeAllowed(), test.merges);
+        EXPECT_TRUE(fixture.doc.split().rawSegmentsAreTranscribed());
     }
 }
 

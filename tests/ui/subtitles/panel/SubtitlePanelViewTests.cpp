@@ -89,7 +89,7 @@ public:
         TimedTexts raw;
         for (const SubtitleCue &cue : document.cues())
             raw.append({cue.start, cue.end, cue.text});
-        document.setRawSegments(raw);
+        document.split().setRawSegments(raw);
         window = std::make_unique<QWidget>();
         auto *column = new QVBoxLayout(window.get());
         field = new KeyRecorder;
@@ -635,7 +635,7 @@ TEST_F(Panel, SelectionCommandsFollowTheNumberOfSelectedCues)
 
 TEST_F(Panel, WholeDocumentResplitWaitsForTheConfirmationOnATranslatedDocument)
 {
-    document.setResplitTargetMaxChars(10);
+    document.split().setResplitTargetMaxChars(10);
     document.updateCueText(id(3), u"这是一句相当长的字幕，长到需要再次分句才能读得舒服。"_qs);
     document.undoManager()->clear();
     const QList<SubtitleCue> before = document.cues();
@@ -668,7 +668,7 @@ TEST_F(Panel, WholeDocumentResplitWaitsForTheConfirmationOnATranslatedDocument)
     auto *tier = shown<SegmentedControl>("subtitleSplitTier");
     ASSERT_NE(tier, nullptr);
     QTest::mouseClick(tier->segments()[2], Qt::LeftButton);
-    EXPECT_EQ(document.splitTier(), SentenceSplitter::Tier::all);
+    EXPECT_EQ(document.split().splitTier(), SentenceSplitter::Tier::all);
     EXPECT_EQ(document.undoManager()->count(), 1);
     QApplication::processEvents();
     EXPECT_EQ(alert("subtitleTranslationClearAlert"), nullptr);
@@ -715,7 +715,7 @@ TEST_F(Panel, ALargeDocumentIsCutIntoCuesWhileTheWindowGoesOnAnswering)
     EXPECT_EQ(document.cues().size(), 80'000);
     ASSERT_TRUE(sheettest::waitFor([&] { return child<QWidget>("subtitleCueArea")->isEnabled(); }));
     EXPECT_EQ(child<QLabel>("subtitleCueHint")->text(), u"Ctrl 点多选 · Shift 点连选 · 右键合并或拆分"_qs);
-    EXPECT_EQ(document.splitTier(), SentenceSplitter::Tier::all);
+    EXPECT_EQ(document.split().splitTier(), SentenceSplitter::Tier::all);
     EXPECT_EQ(document.undoManager()->count(), 1);
 }
 
@@ -734,14 +734,14 @@ TEST_F(Panel, TheThresholdStaysWithinTenAndTwoHundredInStepsOfFive)
     ASSERT_NE(threshold, nullptr);
     EXPECT_EQ(threshold->value(), 90);
     threshold->adjust(threshold->step());
-    EXPECT_EQ(document.resplitTargetMaxChars(), 95);
-    document.setResplitTargetMaxChars(10);
+    EXPECT_EQ(document.split().resplitTargetMaxChars(), 95);
+    document.split().setResplitTargetMaxChars(10);
     EXPECT_EQ(threshold->value(), 10);
     threshold->adjust(-threshold->step());
-    EXPECT_EQ(document.resplitTargetMaxChars(), 10);
-    document.setResplitTargetMaxChars(200);
+    EXPECT_EQ(document.split().resplitTargetMaxChars(), 10);
+    document.split().setResplitTargetMaxChars(200);
     threshold->adjust(threshold->step());
-    EXPECT_EQ(document.resplitTargetMaxChars(), 200);
+    EXPECT_EQ(document.split().resplitTargetMaxChars(), 200);
 }
 
 TEST_F(Panel, PinnedItemsStayWhileCollapsedAndTheQualityCheckNeedsCues)

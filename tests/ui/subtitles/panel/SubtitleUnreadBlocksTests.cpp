@@ -60,7 +60,7 @@ struct Workspace {
     Workspace()
     {
         document.setCues({SubtitleCue::make(0.0, 0.5, u"原有的一句"_qs)});
-        document.setRawSegments({{0.0, 0.5, u"原有的一句"_qs}});
+        document.split().setRawSegments({{0.0, 0.5, u"原有的一句"_qs}});
         const MediaItem item = MediaItem::make(QUrl::fromLocalFile(dir.filePath(QStringLiteral("clip.mp4"))));
         auto *column = new QVBoxLayout(&window);
         SubtitleImportGenerateBar::Services services;

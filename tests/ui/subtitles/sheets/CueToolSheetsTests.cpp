@@ -25,7 +25,7 @@
 using docfixtures::cue;
 using sheettest::labelText;
 using sheettest::named;
-using Target = SubtitleState::TimeShiftTarget;
+using Target = TimeShiftTarget;
 
 namespace {
 
@@ -104,7 +104,7 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
             sheet.show();
             EXPECT_EQ(sheet.target(), c.target);
-            EXPECT_TRUE(named<RadioLabel>(sheet, QByteArray("target_" + SubtitleState::rawValue(c.target).toLatin1()))
+            EXPECT_TRUE(named<RadioLabel>(sheet, QByteArray("target_" + ::rawValue(c.target).toLatin1()))
                             ->isCurrent());
             EXPECT_EQ(named<QLineEdit>(sheet, "newStartText")->text(), c.newStart);
             // With rows selected, "确定" at once moves nothing and says so.
@@ -115,7 +115,7 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             }
         }
         {
-            SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), [&](const SubtitleState::FindReplaceMatch &match) {
+            SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), [&](const FindReplaceMatch &match) {
                 // The host shows a match by selecting it alone.
                 doc.cueListView().selectCue(match.cueID, false, false);
             });
@@ -162,7 +162,7 @@ TEST(CueToolSheets, TheNewStartFollowsTheChosenRangeUntilOneIsTyped)
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
     EXPECT_EQ(newStart->text(), u"00:00:34,000"_qs);
     const auto choose = [&](Target target) {
-        QTest::mouseClick(named<RadioLabel>(sheet, QByteArray("target_" + SubtitleState::rawValue(target).toLatin1())),
+        QTest::mouseClick(named<RadioLabel>(sheet, QByteArray("target_" + ::rawValue(target).toLatin1())),
                           Qt::LeftButton);
     };
     choose(Target::all);

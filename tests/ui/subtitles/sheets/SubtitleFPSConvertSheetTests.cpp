@@ -15,7 +15,7 @@
 using docfixtures::cue;
 using sheettest::labelText;
 using sheettest::named;
-using Preset = SubtitleState::SubtitleFrameRatePreset;
+using Preset = SubtitleFrameRatePreset;
 
 namespace {
 

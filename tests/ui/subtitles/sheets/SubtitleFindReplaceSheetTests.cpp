@@ -17,7 +17,7 @@
 using docfixtures::cue;
 using sheettest::labelText;
 using sheettest::named;
-using Match = SubtitleState::FindReplaceMatch;
+using Match = FindReplaceMatch;
 
 namespace {
 

@@ -53,8 +53,8 @@ TEST(SubtitleQualityCheckSheet, EmptyDocumentPassesEverythingAndEscapeCloses)
 
     EXPECT_EQ(labelText(*sheet, "summaryText"), u"0 条字幕全部通过"_qs);
     EXPECT_EQ(sheettest::symbolColor(named<QLabel>(*sheet, "summaryIcon")), theme.success);
-    for (SubtitleState::CueIssue issue : SubtitleState::allCueIssues) {
-        const Row r = row(*sheet, SubtitleState::rawValue(issue).toLatin1().constData());
+    for (CueIssue issue : allCueIssues) {
+        const Row r = row(*sheet, ::rawValue(issue).toLatin1().constData());
         EXPECT_EQ(r.count, u"无"_qs);
         EXPECT_EQ(r.titleColor, theme.textQuaternary);
         EXPECT_EQ(r.countColor, theme.textQuaternary);

@@ -16,13 +16,13 @@
 using docfixtures::cue;
 using sheettest::labelText;
 using sheettest::named;
-using Target = SubtitleState::TimeShiftTarget;
+using Target = TimeShiftTarget;
 
 namespace {
 
 RadioLabel *targetRow(QWidget &sheet, Target target)
 {
-    return named<RadioLabel>(sheet, QByteArray("target_" + SubtitleState::rawValue(target).toLatin1()).constData());
+    return named<RadioLabel>(sheet, QByteArray("target_" + ::rawValue(target).toLatin1()).constData());
 }
 
 struct RowState {
@@ -200,7 +200,7 @@ TEST(SubtitleShiftTimeSheet, AnEmptyDocumentOffersNoRangeAndEscapeCloses)
         SubtitleShiftTimeSheet::present(doc, doc.cueListView(), &host, [&] { ++closed; });
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->target(), Target::all);
-    for (Target target : SubtitleState::allTimeShiftTargets)
+    for (Target target : allTimeShiftTargets)
         EXPECT_EQ(rowState(*sheet, target), (RowState{false, noCue}));
     EXPECT_FALSE(named<QPushButton>(*sheet, "confirm")->isEnabled());
     sheettest::press(*sheet, Qt::Key_Escape);

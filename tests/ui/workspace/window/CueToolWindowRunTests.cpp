@@ -63,7 +63,7 @@ TEST_F(CueToolWindowRun, TheTimeShiftAndFindOpenOnTheSelectedRowsOfTheProbedVide
     QTest::mouseClick(shiftButton, Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return openSheet<SubtitleShiftTimeSheet>() != nullptr; }));
     SubtitleShiftTimeSheet *shift = openSheet<SubtitleShiftTimeSheet>();
-    EXPECT_EQ(shift->target(), SubtitleState::TimeShiftTarget::selected);
+    EXPECT_EQ(shift->target(), TimeShiftTarget::selected);
     auto *newStart = named<QLineEdit>(*shift, "newStartText");
     EXPECT_EQ(newStart->text(), QStringLiteral("00:00:02,500"));
     // To 7 s: the second selected cue would start at 8.25 s, after the end.

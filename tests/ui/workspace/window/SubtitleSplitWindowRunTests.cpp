@@ -47,7 +47,7 @@ protected:
         for (int i = 0; i < 40; ++i)
             cues.append({600.0 + i, 600.5 + i, u"短句"_qs + QString::number(i)});
         document()->loadSRTText(SRTCodec::serialize(cues), QStringLiteral("long.srt"));
-        ASSERT_TRUE(waitFor([&] { return !document()->isSplitting() && !document()->cues().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !document()->split().isSplitting() && !document()->cues().isEmpty(); }));
         document()->undoManager()->clear();
     }
 
@@ -101,20 +101,20 @@ TEST_F(SubtitleSplitWindowRun, EveryCommandThatSplitsLargeMaterialLeavesTheWindo
         c.run();
         // The command has returned with the cues still being made, and the
         // panel says so where the user looks.
-        EXPECT_TRUE(doc->isSplitting());
+        EXPECT_TRUE(doc->split().isSplitting());
         EXPECT_EQ(panel()->hintLabel()->text(), u"正在切分字幕…"_qs);
         // The window goes on handling what comes in meanwhile.
         std::optional<bool> splittingWhenHandled;
         QPointer<SubtitleState> watched(doc);
         QMetaObject::invokeMethod(
-            window(), [&splittingWhenHandled, watched] { splittingWhenHandled = watched && watched->isSplitting(); },
+            window(), [&splittingWhenHandled, watched] { splittingWhenHandled = watched && watched->split().isSplitting(); },
             Qt::QueuedConnection);
         ASSERT_TRUE(waitFor([&] { return splittingWhenHandled.has_value(); }));
         if (c.lengthy)
             EXPECT_TRUE(*splittingWhenHandled) << "an event was handled while the cues were being made";
         screenshot(QStringLiteral("split-%1-busy").arg(++shot));
 
-        ASSERT_TRUE(waitFor([&] { return !doc->isSplitting(); }));
+        ASSERT_TRUE(waitFor([&] { return !doc->split().isSplitting(); }));
         EXPECT_NE(doc->cues().size(), before);
         EXPECT_NE(panel()->hintLabel()->text(), u"正在切分字幕…"_qs);
         EXPECT_EQ(doc->undoManager()->count(), c.step ? 1 : 0);

@@ -140,7 +140,7 @@ protected:
         openPanel->files = {path};
         prompts->confirmAnswers = {true, true};
         QTest::mouseClick(mode()->importBar()->findChild<QAbstractButton *>(QStringLiteral("importSRT")), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return document()->cues().size() == cues && !document()->isSplitting(); }));
+        ASSERT_TRUE(waitFor([&] { return document()->cues().size() == cues && !document()->split().isSplitting(); }));
     }
 
     void showTranslationTab()

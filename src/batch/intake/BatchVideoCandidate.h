@@ -1,0 +1,28 @@
+#pragma once
+
+#include "batch/common/BatchFileSystem.h"
+
+#include <QString>
+
+// Whether a file can become a video of the batch list, and when not, why.
+// A folder scan asks it of every file its walk meets under a video's name,
+// and added or dropped files ask it too, so a file is taken or left out for
+// the same reason however it came in.
+namespace BatchVideoCandidate {
+
+enum class Verdict {
+    video,
+    notAVideo,      // another extension, or a ".ts" that is no transport stream: passed over in silence
+    missing,        // nothing at the path
+    unreachable,    // a folder on the way cannot be entered (no permission)
+    folder,
+    notRegularFile, // a FIFO, socket or device: opening it would block or read forever
+    danglingLink,   // a link to nothing
+    unreadable,     // no read permission
+};
+
+// Looks at the path without following it into anything that could block:
+// the contents are read only of a regular file that opens. Blocking.
+Verdict examine(const QString &path, BatchFileSystem &fileSystem);
+
+} // namespace BatchVideoCandidate

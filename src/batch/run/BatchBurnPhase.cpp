@@ -1,0 +1,340 @@
+// The run control's burn phase: each translated video burned with the
+// batch's style, at the bitrates its quality setting gives, through the
+// exporter's proxies.
+
+#include "batch/run/BatchRunControl.h"
+
+#include "batch/outputs/BatchOutputFiles.h"
+#include "batch/outputs/BatchOutputNaming.h"
+#include "batch/common/BatchSubtitleFiles.h"
+#include "media/MediaCompatibility.h"
+#include "media/ProbeErrorText.h"
+#include "media/TranscodeError.h"
+#include "playback/PreviewProxyCache.h"
+#include "playback/PreviewProxyError.h"
+#include "services/FileSystemReason.h"
+#include "services/Localization.h"
+#include "services/OutputCommit.h"
+#include "subtitles/SRTCodec.h"
+#include "subtitles/SRTParseError.h"
+#include "transcode/export/EditExportSession.h"
+#include "transcode/queue/ExportProxyProviding.h"
+#include "transcode/common/PinnedOutputFolders.h"
+#include "transcode/common/StreamingSetting.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cerrno>
+
+#include <algorithm>
+#include <variant>
+
+namespace {
+
+using ProbeOutcome = std::variant<MediaMetadata, LocalizedMessage>;
+
+QFuture<ProbeOutcome> probeOffMainThread(const std::function<MediaMetadata(const QUrl &)> &probe, const QUrl &url)
+{
+    return QtConcurrent::run([probe, url]() -> ProbeOutcome {
+        try {
+            return probe(url);
+        } catch (...) {
+            return probeErrorMessage(std::current_exception());
+        }
+    });
+}
+
+LocalizedMessage proxyErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PreviewProxyError &failure) {
+        return failure.description();
+    } catch (const TranscodeError &failure) {
+        return failure.description();
+    } catch (const std::exception &failure) {
+        return verbatimMessage(QString::fromUtf8(failure.what()));
+    } catch (...) {
+    }
+    return localizedMessage("导出失败");
+}
+
+LocalizedMessage burnFailure(const LocalizedMessage &description)
+{
+    return localizedMessageFormat("生成视频失败：%1$@", {description});
+}
+
+// Extensions the exporter reads without asking the probe first.
+const QSet<QString> &directExtensions()
+{
+    static const QSet<QString> extensions{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("m4v"),
+                                          QStringLiteral("m4a"), QStringLiteral("mp3"), QStringLiteral("wav"),
+                                          QStringLiteral("aac"), QStringLiteral("aif"), QStringLiteral("aiff")};
+    return extensions;
+}
+
+} // namespace
+
+std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
+BatchRunControl::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
+{
+    switch (quality) {
+    case BatchVideoQuality::high:
+        return {SubtitleExportBitrateOption::original(), SubtitleExportBitrateOption::original()};
+    case BatchVideoQuality::balanced:
+        return {SubtitleExportBitrateOption::encoderDefault(), SubtitleExportBitrateOption::encoderDefault()};
+    case BatchVideoQuality::small:
+        break;
+    }
+    qint64 video = 2500;
+    if (pixelHeight > 0) {
+        if (pixelHeight <= 720)
+            video = 1200;
+        else if (pixelHeight <= 1080)
+            video = 2500;
+        else if (pixelHeight <= 1440)
+            video = 5000;
+        else
+            video = 8000;
+    }
+    return {SubtitleExportBitrateOption::custom(video), SubtitleExportBitrateOption::custom(128)};
+}
+
+BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
+{
+    const BilingualDisplayMode mode = list_.style().effectiveSubtitleMode();
+    const bool optimizeForStreaming = optimizeForStreamingSetting(*services_.defaults);
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::translated);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        co_await burnItem(item, mode, optimizeForStreaming);
+    }
+    record_.setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
+{
+    const QString relativePath = item.relativePath;
+    const auto fail = [this, &relativePath](const LocalizedMessage &message) {
+        list_.setStage(BatchSubtitleStage::failed(message), relativePath);
+    };
+    // Everything this video is burned with, as it stands when its burn
+    // starts: the style controls stay live during a run, and a change
+    // reaches the next video, never half of this one.
+    const BatchSubtitleStyle style = list_.style();
+    const BatchSubtitleLayout layout = style.layout(item);
+    const QString finalPath =
+        outputs_
+            .outputURL(item,
+                       BatchOutputNaming::videoSuffix(mode, style.namingStyle,
+                                                      BatchOutputNaming::languageTag(style.targetLanguageName)),
+                       BatchOutputNaming::outputExtension(item.relativePath, style.outputContainer),
+                       style.outputLocation)
+            .toLocalFile();
+    const QString outputFolder = QFileInfo(finalPath).absolutePath();
+    const QFileInfo video(item.url.toLocalFile());
+    const QString videoFolder = video.absolutePath();
+
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+        co_return;
+    if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(outputFolder), fileSystem())) {
+        list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
+        co_return;
+    }
+    list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
+
+    // The subtitle file the prepare phase wrote for this mode.
+    const QFileInfo subtitle(
+        outputs_
+            .outputURL(item, QString(),
+                       BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming),
+                       style.outputLocation)
+            .toLocalFile());
+    TimedTexts cues;
+    {
+        const std::optional<BatchPinnedFolder> subtitleFolder =
+            pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::output);
+        if (!subtitleFolder)
+            co_return;
+        const BatchSubtitleFiles::TextRead read =
+            BatchSubtitleFiles::readText(subtitleFolder->filePath(subtitle.fileName()));
+        if (!read.text) {
+            fail(burnFailure(read.error));
+            co_return;
+        }
+        try {
+            SRTCodec::Reading reading = SRTCodec::read(*read.text);
+            // Usually the file the prepare phase wrote, but it may be one the
+            // user put or edited there.
+            noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks, true);
+            cues = std::move(reading.cues);
+        } catch (const SRTParseError &error) {
+            fail(burnFailure(error.description()));
+            co_return;
+        }
+    }
+
+    EditExportPlan plan;
+    SubtitleBurnPlan burn;
+    burn.cues = cues;
+    burn.fontSize = layout.fontSize;
+    burn.verticalPosition = layout.verticalPosition;
+    std::tie(burn.videoBitrate, burn.audioBitrate) = burnBitrates(style.videoQuality, item.pixelHeight);
+    burn.fontChoice = style.fontChoice;
+    burn.emphasis = style.emphasis;
+    plan.subtitleBurn = burn;
+
+    double duration = item.durationSeconds;
+    if (duration <= 0) {
+        const std::optional<BatchPinnedFolder> source =
+            pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+        if (!source)
+            co_return;
+        const QFuture<ProbeOutcome> probed = co_await BatchAwaiting::finished(
+            probeOffMainThread(services_.probeMedia, source->fileURL(video.fileName())));
+        const ProbeOutcome outcome = probed.result();
+        if (const auto *metadata = std::get_if<MediaMetadata>(&outcome))
+            duration = metadata->duration;
+        if (!(duration > 0)) {
+            fail(localizedMessage("无法获取视频时长"));
+            co_return;
+        }
+    }
+    plan.keptRanges = {EditExportPlan::Range{0, duration}};
+
+    const QString partialPath = BatchOutputNaming::partialURL(QUrl::fromLocalFile(finalPath)).toLocalFile();
+    // The probe took a while; making the folder and clearing a stale partial
+    // write into it.
+    if (video.absoluteFilePath() == QFileInfo(partialPath).absoluteFilePath()) {
+        fail(burnFailure(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名")));
+        co_return;
+    }
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+        co_return;
+    if (const std::optional<QString> error = fileSystem().makeFolder(outputFolder)) {
+        fail(burnFailure(verbatimMessage(*error)));
+        co_return;
+    }
+    if (QFileInfo::exists(partialPath))
+        QFile::remove(partialPath);
+
+    // The video is read through its folder as the run found it, from the
+    // probe to the end of the export.
+    std::optional<BatchPinnedFolder> source = pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+    if (!source)
+        co_return;
+    const QUrl sourceURL = source->fileURL(video.fileName());
+    const std::weak_ptr<char> alive = alive_;
+    MediaCompatibility::Source exported{sourceURL, false};
+    if (!directExtensions().contains(video.suffix().toLower())) {
+        const QFuture<ProbeOutcome> probed =
+            co_await BatchAwaiting::finished(probeOffMainThread(services_.probeMedia, sourceURL));
+        const ProbeOutcome outcome = probed.result();
+        if (const auto *reason = std::get_if<LocalizedMessage>(&outcome)) {
+            fail(burnFailure(*reason));
+            co_return;
+        }
+        const MediaMetadata metadata = std::get<MediaMetadata>(outcome);
+        switch (MediaCompatibility::access(metadata)) {
+        case MediaCompatibility::DecoderAccess::direct:
+            break;
+        case MediaCompatibility::DecoderAccess::unsupported:
+            fail(burnFailure(MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec).description()));
+            co_return;
+        case MediaCompatibility::DecoderAccess::remux: {
+            if (stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
+                co_return;
+            record_.setActiveProgress(ActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
+            const QFuture<QUrl> proxied = co_await BatchAwaiting::finished(
+                proxies().proxyForExport(sourceURL, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
+            try {
+                exported = MediaCompatibility::Source{proxied.result(), true};
+            } catch (...) {
+                fail(burnFailure(proxyErrorText(std::current_exception())));
+                co_return;
+            }
+            break;
+        }
+        }
+    }
+
+    const auto onProgress = [alive, relativePath, duration, this](double seconds, std::optional<double>) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [alive, relativePath, duration, seconds, this] {
+                if (alive.expired())
+                    return;
+                record_.setActiveProgress(
+                    ActiveProgress{relativePath, localizedMessage("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
+            },
+            Qt::QueuedConnection);
+    };
+    // Probing and preparing took a while. The export itself writes only into
+    // the folder the run found, however its path leads by then.
+    const bool replaced = (!exported.isProxy
+                           && stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
+                          || stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output);
+    if (replaced) {
+        if (exported.isProxy)
+            proxies().releaseExport(exported.url);
+        co_return;
+    }
+    if (const std::optional<PinnedOutputFolders::Identity> found = runFolders_.identity(outputFolder))
+        PinnedOutputFolders::pin(partialPath, *found);
+    QFuture<void> finished = co_await BatchAwaiting::finished(services_.exportEditPlan(
+        exported.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
+        [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
+    PinnedOutputFolders::unpin(partialPath);
+    source.reset();
+    if (exported.isProxy)
+        proxies().releaseExport(exported.url);
+    try {
+        finished.waitForFinished();
+    } catch (...) {
+        fail(burnFailure(EditExportSession::errorMessage(std::current_exception())));
+        co_return;
+    }
+
+    // The burn took a while: nothing is put in place through a folder
+    // swapped meanwhile.
+    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+        co_return;
+    if (!BatchSubtitleFiles::trashIfPresent(finalPath)) {
+        fail(localizedMessageFormat("旧的成品视频删不掉，新文件无法就位：%1$@",
+                                    {verbatimMessage(QFileInfo(finalPath).fileName())}));
+        co_return;
+    }
+    // The earlier output went to the Trash; what stands at the name now
+    // appeared meanwhile and is nobody's to replace. The finished partial
+    // goes then: it is no leftover of an interrupted burn.
+    if (const int error = OutputCommit::moveIntoPlace(partialPath, finalPath); error != 0) {
+        if (error == EEXIST) {
+            QFile::remove(partialPath);
+            fail(burnFailure(OutputCommit::refusal(finalPath)));
+        } else {
+            fail(burnFailure(fileSystemErrorReason(error)));
+        }
+        co_return;
+    }
+    countWritten(finalPath, true);
+    list_.updateItem(relativePath, [this](BatchSubtitleItem &changed) {
+        changed.stage = BatchSubtitleStage::Kind::done;
+        changed.containerNote = outputs_.containerNote(changed, true);
+    });
+}
+
+ExportProxyProviding &BatchRunControl::proxies()
+{
+    if (!services_.proxies) {
+        // Kept for the process's life, like the cache itself.
+        static const std::shared_ptr<PreviewProxyCache> cache = PreviewProxyCache::shared();
+        services_.proxies = cache.get();
+    }
+    return *services_.proxies;
+}

@@ -1,0 +1,162 @@
+// The batch library's folders, checked on the tree: each part of the batch
+// list keeps its files in a folder of its own, so a file's place says whose
+// it is. A source without a header of its name holds members of a class
+// whose header lies beside it and opens with a line saying which of the
+// class's concerns it holds; nothing lies loose in src/batch itself. The
+// compiler accepts a source in any folder, so a file moved or added in the
+// wrong one would otherwise go unnoticed.
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+QString batchRoot() { return QDir::cleanPath(QStringLiteral(KLEMVO_SOURCE_DIR) + u"/src/batch"); }
+
+QStringList filesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir::cleanPath(it.next()));
+    files.sort();
+    return files;
+}
+
+// The classes a source defines members of: `Class::member(` at the start of
+// a declaration, past a return type that may itself name a nested type.
+QSet<QString> classesDefinedIn(const QString &text)
+{
+    static const QRegularExpression definition(
+        QStringLiteral(R"re(^(?![\s/#])[^\n(]*?\b([A-Z]\w*)::~?[A-Za-z_]\w*\s*\()re"),
+        QRegularExpression::MultilineOption);
+    QSet<QString> classes;
+    for (auto match = definition.globalMatch(text); match.hasNext();)
+        classes.insert(match.next().captured(1));
+    return classes;
+}
+
+// Every file under `root` (laid out like src/batch) that is out of place.
+QStringList misplacedFiles(const QString &root)
+{
+    QStringList faults;
+    for (const QString &file : filesUnder(root)) {
+        const QFileInfo info(file);
+        const QString place = QDir(root).relativeFilePath(file);
+        if (info.path() == root) {
+            faults.append(place + QStringLiteral(" lies in no part's folder"));
+            continue;
+        }
+        if (info.suffix() != u"cpp" || QFileInfo::exists(info.path() + u'/' + info.completeBaseName() + u".h"))
+            continue;
+        QFile source(file);
+        if (!source.open(QIODevice::ReadOnly)) {
+            faults.append(place + QStringLiteral(" cannot be read"));
+            continue;
+        }
+        const QString text = QString::fromUtf8(source.readAll());
+        if (!text.startsWith(u"//"))
+            faults.append(place + QStringLiteral(" does not open with a line on what it holds"));
+        const QSet<QString> classes = classesDefinedIn(text);
+        if (classes.isEmpty())
+            faults.append(place + QStringLiteral(" has no header of its name and defines no class's members"));
+        QStringList elsewhere;
+        for (const QString &name : classes) {
+            if (!QFileInfo::exists(info.path() + u'/' + name + u".h"))
+                elsewhere.append(name);
+        }
+        elsewhere.sort();
+        if (!elsewhere.isEmpty())
+            faults.append(place + QStringLiteral(" defines members of %1, whose header is not beside it")
+                                      .arg(elsewhere.join(u", ")));
+    }
+    return faults;
+}
+
+TEST(BatchFolders, EveryFileLivesInAPartsFolderBesideTheClassItDefines)
+{
+    ASSERT_FALSE(filesUnder(batchRoot()).isEmpty()) << "no sources under " << batchRoot().toStdString();
+    const QStringList faults = misplacedFiles(batchRoot());
+    EXPECT_TRUE(faults.isEmpty()) << "out of place:\n  " << faults.join(u"\n  ").toStdString();
+}
+
+// The check, on a scratch copy of src/batch with one change made to it: a
+// file moved or added where it does not belong is found, and a part that
+// moves whole with its own header passes.
+TEST(BatchFolders, AFilePutInTheWrongPlaceIsFound)
+{
+    QTemporaryDir scratch;
+    ASSERT_TRUE(scratch.isValid());
+    const QString root = scratch.path() + QStringLiteral("/batch");
+    for (const QString &file : filesUnder(batchRoot())) {
+        const QString target = root + u'/' + QDir(batchRoot()).relativeFilePath(file);
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+        ASSERT_TRUE(QFile::copy(file, target));
+    }
+    ASSERT_TRUE(misplacedFiles(root).isEmpty()) << "the copy fails before anything is changed";
+
+    const auto write = [](const QString &path, const QByteArray &text) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    };
+    const auto move = [&root](const QString &from, const QString &to) {
+        return QFile::rename(root + u'/' + from, root + u'/' + to);
+    };
+
+    struct Case {
+        const char *what;
+        std::function<bool()> change;
+        std::function<bool()> undo;
+        const char *found; // the start of the one fault, or none
+    };
+    const Case cases[] = {
+        {"a run phase put among the outputs",
+         [&] { return move(QStringLiteral("run/BatchBurnPhase.cpp"), QStringLiteral("outputs/BatchBurnPhase.cpp")); },
+         [&] { return move(QStringLiteral("outputs/BatchBurnPhase.cpp"), QStringLiteral("run/BatchBurnPhase.cpp")); },
+         "outputs/BatchBurnPhase.cpp defines members of BatchRunControl"},
+        {"a header left at the top",
+         [&] { return move(QStringLiteral("common/BatchRunTask.h"), QStringLiteral("BatchRunTask.h")); },
+         [&] { return move(QStringLiteral("BatchRunTask.h"), QStringLiteral("common/BatchRunTask.h")); },
+         "BatchRunTask.h lies in no part's folder"},
+        {"a source of loose functions without a header",
+         [&] { return write(root + QStringLiteral("/list/BatchLoose.cpp"), "// Helpers.\n\nint helper() { return 0; }\n"); },
+         [&] { return QFile::remove(root + QStringLiteral("/list/BatchLoose.cpp")); },
+         "list/BatchLoose.cpp has no header of its name"},
+        {"a source of the list's members that says nothing of them",
+         [&] {
+             return write(root + QStringLiteral("/list/BatchQuiet.cpp"),
+                          "#include \"batch/list/BatchSubtitleManager.h\"\n\nvoid BatchSubtitleManager::quiet() {}\n");
+         },
+         [&] { return QFile::remove(root + QStringLiteral("/list/BatchQuiet.cpp")); },
+         "list/BatchQuiet.cpp does not open with a line"},
+        {"a part moved whole to a folder of its own",
+         [&] { return QDir(root).rename(QStringLiteral("style"), QStringLiteral("pictures")); },
+         [&] { return QDir(root).rename(QStringLiteral("pictures"), QStringLiteral("style")); },
+         nullptr},
+    };
+    for (const Case &planted : cases) {
+        SCOPED_TRACE(planted.what);
+        ASSERT_TRUE(planted.change());
+        const QStringList faults = misplacedFiles(root);
+        if (planted.found) {
+            ASSERT_EQ(faults.size(), 1) << faults.join(u"; ").toStdString();
+            EXPECT_TRUE(faults.first().startsWith(QString::fromUtf8(planted.found))) << faults.first().toStdString();
+        } else {
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(u"; ").toStdString();
+        }
+        ASSERT_TRUE(planted.undo());
+    }
+}
+
+} // namespace
