@@ -908,7 +908,10 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     EXPECT_TRUE(view->state().pendingModelGate());
 
     // Again, and Escape while it downloads: the download may finish, no run starts.
+    // What is left of the files is small enough to arrive before Escape could
+    // come; the hub's late first byte keeps the download under way until then.
     hub.setChunkDelay(0);
+    hub.script({testsupport::FakeModelHub::Fault::of(testsupport::FakeModelHub::Fault::Kind::slowFirstByte, 1500)});
     ASSERT_TRUE(waitFor([&] { return sheetButton(QStringLiteral("下载并开始")) || sheetButton(QStringLiteral("重试")); }));
     (sheetButton(QStringLiteral("下载并开始")) ? sheetButton(QStringLiteral("下载并开始"))
                                              : sheetButton(QStringLiteral("重试")))
@@ -916,10 +919,8 @@ TEST_F(GateColumn, EscapeDuringTheDownloadRunsNothingLaterAndCancelDownloadKeeps
     // The panel starts its run from the event loop: Escape must come while
     // the download is really under way, and the test must not end before
     // the worker does.
-    ASSERT_TRUE(waitFor([&] {
-        return LocalModelStore::shared().isDownloading(LocalModelID::senseVoice)
-            || LocalModelStore::isComplete(LocalModelID::senseVoice);
-    }));
+    ASSERT_TRUE(waitFor([&] { return LocalModelStore::shared().isDownloading(LocalModelID::senseVoice); }));
+    ASSERT_TRUE(sheet());
     QTest::keyClick(sheet(), Qt::Key_Escape);
     EXPECT_FALSE(view->state().pendingModelGate());
     ASSERT_TRUE(waitFor([&] { return !LocalModelStore::shared().isDownloading(LocalModelID::senseVoice); }));
