@@ -2,6 +2,7 @@
 
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QFileInfo>

@@ -1,4 +1,7 @@
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include "subtitles/CueListViewState.h"
 

@@ -5,11 +5,8 @@
 #include "subtitles/CueTimeEntry.h"
 #include "subtitles/CueToolOpening.h"
 #include "subtitles/ListedCues.h"
-#include "services/LocalizedMessage.h"
-#include "subtitles/ChineseScriptConversion.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SplittableCues.h"
-#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleMaterial.h"
 #include "subtitles/DisplayedCues.h"
@@ -17,11 +14,12 @@
 #include "subtitles/FindReplaceScope.h"
 #include "subtitles/OverlapFix.h"
 #include "subtitles/SubtitleOutputMode.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleTranslationRun.h"
 #include "subtitles/TimeShiftTarget.h"
 #include "subtitles/TimedText.h"
 #include "subtitles/TranslatableCues.h"
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QHash>
 #include <QList>
@@ -38,6 +36,9 @@
 class CueListViewState;
 class DeepLDocumentTranslator;
 class QUndoStack;
+class SubtitleBurnStyle;
+class SubtitleSplit;
+class SubtitleTranslationRun;
 class SubtitleTranslator;
 class TranslationCredentialStoring;
 class UndoableState;

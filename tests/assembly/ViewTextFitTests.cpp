@@ -28,6 +28,7 @@
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "watch/WatchFolderManager.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QApplication>
 #include <QDBusConnection>

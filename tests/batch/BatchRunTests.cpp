@@ -10,6 +10,7 @@
 #include "playback/PreviewProxyCache.h"
 #include "services/AppLanguage.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleSplit.h"
 
 #include <QImage>
 #include <QRegularExpression>

@@ -10,6 +10,7 @@
 #include "subtitles/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -2,6 +2,7 @@
 #include "TimedTextPrinting.h"
 
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/TextUnits.h"
 

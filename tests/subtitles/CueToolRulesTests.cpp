@@ -5,6 +5,7 @@
 #include "SubtitleDocumentFixtures.h"
 
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleFileExport.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"

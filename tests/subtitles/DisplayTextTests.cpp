@@ -3,6 +3,7 @@
 
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 
 #include <gtest/gtest.h>

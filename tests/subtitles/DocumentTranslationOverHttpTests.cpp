@@ -13,6 +13,7 @@
 #include "translation/DeepLDocumentService.h"
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/TranslationHttpClient.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -3,9 +3,11 @@
 
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationCancellation.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QTemporaryFile>

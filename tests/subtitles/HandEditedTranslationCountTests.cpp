@@ -4,6 +4,7 @@
 #include "SubtitleDocumentFixtures.h"
 
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QUndoStack>
 

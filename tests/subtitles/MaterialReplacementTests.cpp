@@ -2,8 +2,10 @@
 #include "SubtitleDocumentFixtures.h"
 
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationCancellation.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

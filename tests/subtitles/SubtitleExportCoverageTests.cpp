@@ -6,6 +6,7 @@
 
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleFileExport.h"
 #include "subtitles/SubtitleState.h"
 

@@ -4,7 +4,10 @@
 
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,7 +1,10 @@
 #include "SubtitleDocumentFixtures.h"
 
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

@@ -1,5 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
 #include "subtitles/SubtitleFileExport.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <gtest/gtest.h>
 

@@ -12,6 +12,8 @@
 #include "subtitles/RecognitionSanityCheck.h"
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 
 #include <QFileInfo>

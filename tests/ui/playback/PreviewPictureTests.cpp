@@ -5,6 +5,7 @@
 #include "ui/playback/UnsupportedPreviewNotice.h"
 #include "ui/playback/VideoFrameWidget.h"
 #include "services/SettingsStore.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 #include "workspace/PreviewViewState.h"

@@ -3,6 +3,7 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/OutputCommit.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/export/CompositionBuildError.h"
 #include "transcode/common/OutputLocations.h"

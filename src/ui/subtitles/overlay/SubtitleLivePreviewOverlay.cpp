@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "playback/MediaPlayer.h"
 #include "playback/PlaybackController.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 #include "workspace/PlayingCut.h"

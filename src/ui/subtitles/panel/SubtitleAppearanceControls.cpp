@@ -3,6 +3,7 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/ViewStyle.h"

@@ -12,7 +12,9 @@
 #include "subtitles/RecognitionSegmentation.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleFileReading.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/SubtitleStatsCSV.h"
 #include "ui/widgets/DialogPrompts.h"
@@ -21,6 +23,7 @@
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/subtitles/commands/SubtitleCommandMenu.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

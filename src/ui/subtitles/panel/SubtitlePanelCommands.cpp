@@ -22,6 +22,8 @@
 #include "ui/subtitles/translation/SubtitleTargetLanguageControl.h"
 #include "ui/subtitles/translation/SubtitleTranslateAllControl.h"
 #include "ui/widgets/ViewStyle.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -10,6 +10,7 @@
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
+#include "subtitles/SubtitleSplit.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

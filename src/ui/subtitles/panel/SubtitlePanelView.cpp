@@ -25,6 +25,8 @@
 #include "ui/widgets/CoalescedCall.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QAction>
 #include <QDialog>

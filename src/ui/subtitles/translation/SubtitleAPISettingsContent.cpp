@@ -10,6 +10,7 @@
 #include "ui/subtitles/translation/TranslationCredentialRow.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QHBoxLayout>
 #include <QLayout>

@@ -1,4 +1,5 @@
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 

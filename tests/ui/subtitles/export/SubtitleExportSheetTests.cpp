@@ -12,6 +12,7 @@
 #include "media/MediaProbe.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "transcode/queue/QueueManager.h"
 #include "transcode/queue/TranscodeJob.h"

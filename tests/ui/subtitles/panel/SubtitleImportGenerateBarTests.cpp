@@ -6,12 +6,15 @@
 #include "services/TesselWhisperApp.h"
 #include "services/SettingsStore.h"
 #include "sibling/SiblingClock.h"
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/subtitles/commands/SubtitleCommandMenu.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QComboBox>
 #include <QDir>

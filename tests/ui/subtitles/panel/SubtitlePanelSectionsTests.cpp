@@ -7,6 +7,7 @@
 #include "SheetTestKit.h"
 
 #include "app/AppState.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
@@ -22,6 +23,7 @@
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/translation/SubtitleScriptConversionControl.h"
 #include "ui/widgets/SegmentedControl.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>

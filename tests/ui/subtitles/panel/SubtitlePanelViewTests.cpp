@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/commands/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/commands/SubtitleCommandBar.h"
@@ -18,6 +19,7 @@
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/StepperArrow.h"
 #include "ui/widgets/StepperField.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QAction>
 #include <QApplication>

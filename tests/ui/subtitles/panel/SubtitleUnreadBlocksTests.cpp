@@ -7,6 +7,7 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/ImportDialogs.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"

@@ -24,6 +24,7 @@
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QApplication>
 #include <QDialog>

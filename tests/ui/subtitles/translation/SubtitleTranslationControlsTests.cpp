@@ -28,6 +28,7 @@
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/translation/SubtitleTranslateAllControl.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include "services/AppLanguage.h"
 

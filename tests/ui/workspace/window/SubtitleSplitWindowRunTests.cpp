@@ -7,6 +7,7 @@
 #include "app/ExternalFileEntryPoint.h"
 #include "subtitles/SRTCodec.h"
 #include "ui/widgets/SegmentedControl.h"
+#include "subtitles/SubtitleSplit.h"
 
 #include <QPointer>
 #include <QUndoStack>

@@ -1,5 +1,6 @@
 #include "SubtitleWindowRun.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include "services/ImportDialogs.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QMutex>
 #include <QThread>
