@@ -6,6 +6,8 @@
 // compiler accepts a source in any folder, so a file moved or added in the
 // wrong one would otherwise go unnoticed.
 
+#include "SourceFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -22,17 +24,6 @@
 namespace {
 
 QString batchRoot() { return QDir::cleanPath(QStringLiteral(KLEMVO_SOURCE_DIR) + u"/src/batch"); }
-
-QStringList filesUnder(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir::cleanPath(it.next()));
-    files.sort();
-    return files;
-}
 
 // The classes a source defines members of: `Class::member(` at the start of
 // a declaration, past a return type that may itself name a nested type.
@@ -51,7 +42,7 @@ QSet<QString> classesDefinedIn(const QString &text)
 QStringList misplacedFiles(const QString &root)
 {
     QStringList faults;
-    for (const QString &file : filesUnder(root)) {
+    for (const QString &file : layout::sourceFilesUnder(root)) {
         const QFileInfo info(file);
         const QString place = QDir(root).relativeFilePath(file);
         if (info.path() == root) {
@@ -86,7 +77,7 @@ QStringList misplacedFiles(const QString &root)
 
 TEST(BatchFolders, EveryFileLivesInAPartsFolderBesideTheClassItDefines)
 {
-    ASSERT_FALSE(filesUnder(batchRoot()).isEmpty()) << "no sources under " << batchRoot().toStdString();
+    ASSERT_FALSE(layout::sourceFilesUnder(batchRoot()).isEmpty()) << "no sources under " << batchRoot().toStdString();
     const QStringList faults = misplacedFiles(batchRoot());
     EXPECT_TRUE(faults.isEmpty()) << "out of place:\n  " << faults.join(u"\n  ").toStdString();
 }
@@ -99,7 +90,7 @@ TEST(BatchFolders, AFilePutInTheWrongPlaceIsFound)
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString root = scratch.path() + QStringLiteral("/batch");
-    for (const QString &file : filesUnder(batchRoot())) {
+    for (const QString &file : layout::sourceFilesUnder(batchRoot())) {
         const QString target = root + u'/' + QDir(batchRoot()).relativeFilePath(file);
         ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
         ASSERT_TRUE(QFile::copy(file, target));

@@ -6,6 +6,8 @@
 // src/. Static libraries let both faults through until a link order or a
 // new executable happens to expose them, so they are caught here instead.
 
+#include "SourceFiles.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
@@ -106,16 +108,7 @@ QSet<QString> reachable(const Graph &graph, const QString &from)
     return seen;
 }
 
-QStringList sourceFiles(const QString &root = sourceRoot())
-{
-    QStringList files;
-    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir::cleanPath(it.next()));
-    files.sort();
-    return files;
-}
+QStringList sourceFiles(const QString &root = sourceRoot()) { return layout::sourceFilesUnder(root); }
 
 // Quoted includes resolve beside the including file first, then from src/.
 QStringList includedFiles(const QString &path)

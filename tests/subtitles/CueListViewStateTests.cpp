@@ -24,14 +24,7 @@ namespace {
 class FakeCues final : public ListedCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
-    qsizetype indexOfCue(const QUuid &id) const override
-    {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list[i].id == id)
-                return i;
-        }
-        return -1;
-    }
+    qsizetype indexOfCue(const QUuid &id) const override { return docfixtures::positionOf(list, id); }
     quint64 cuesRevision() const override { return revision; }
     QSet<QUuid> cueIDsWithIssues() const override
     {

@@ -44,6 +44,17 @@ inline QList<QUuid> ids(const QList<SubtitleCue> &cues)
     return result;
 }
 
+// Position of the first cue with the identifier, or -1: what the fakes of a
+// document answer where the document looks it up in its index.
+inline qsizetype positionOf(const QList<SubtitleCue> &cues, const QUuid &id)
+{
+    for (qsizetype i = 0; i < cues.size(); ++i) {
+        if (cues[i].id == id)
+            return i;
+    }
+    return -1;
+}
+
 } // namespace docfixtures
 
 inline void PrintTo(const SubtitleCue &cue, std::ostream *os)

@@ -29,14 +29,7 @@ namespace {
 class FakeDocument final : public SplittableCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
-    qsizetype indexOfCue(const QUuid &id) const override
-    {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list[i].id == id)
-                return i;
-        }
-        return -1;
-    }
+    qsizetype indexOfCue(const QUuid &id) const override { return docfixtures::positionOf(list, id); }
     quint64 cuesRevision() const override { return revision; }
     void setCues(const QList<SubtitleCue> &cues) override
     {

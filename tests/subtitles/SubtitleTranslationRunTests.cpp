@@ -22,14 +22,7 @@ namespace {
 class FakeCues final : public TranslatableCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
-    qsizetype indexOfCue(const QUuid &id) const override
-    {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list[i].id == id)
-                return i;
-        }
-        return -1;
-    }
+    qsizetype indexOfCue(const QUuid &id) const override { return docfixtures::positionOf(list, id); }
     void setCues(const QList<SubtitleCue> &cues) override
     {
         list = cues;

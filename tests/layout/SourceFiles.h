@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDir>
+#include <QDirIterator>
+#include <QString>
+#include <QStringList>
+
+namespace layout {
+
+// Every header and source below `root`, sorted, so that a rule's faults
+// are listed in the same order on every machine.
+inline QStringList sourceFilesUnder(const QString &root)
+{
+    QStringList files;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir::cleanPath(it.next()));
+    files.sort();
+    return files;
+}
+
+} // namespace layout
