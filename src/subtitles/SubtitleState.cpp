@@ -1,5 +1,6 @@
 #include "subtitles/SubtitleState.h"
 
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
 
 #include <QThread>
@@ -15,6 +16,7 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
       undoManager_(new QUndoStack(this)),
       split_(std::make_unique<SubtitleSplit>(*this)),
       cueListView_(std::make_unique<CueListViewState>(static_cast<const ListedCues &>(*this))),
+      findReplace_(std::make_unique<CueFindReplace>(static_cast<SearchableCues &>(*this))),
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),

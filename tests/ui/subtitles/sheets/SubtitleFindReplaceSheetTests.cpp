@@ -48,7 +48,7 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
     doc.setCues({cue(0, 1, u"a cat"_qs), cue(1, 2, u"dog"_qs), cue(2, 3, u"cat cat"_qs, u"no"_qs),
                  cue(3, 4, u"bird"_qs, u"Cat"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     EXPECT_EQ(sheet.width(), 420);
 
@@ -96,7 +96,7 @@ TEST(SubtitleFindReplaceSheet, BothScopeFindsTheOriginalBeforeItsTranslation)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"sun"_qs, u"sun"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"sun"_qs);
     EXPECT_EQ(sheet.matches(), (QList<Match>{{doc.cues()[0].id, false}, {doc.cues()[0].id, true}}));
@@ -109,7 +109,7 @@ TEST(SubtitleFindReplaceSheet, ReplaceStartsAgainFromTheFirstMatchLeft)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat"_qs), cue(1, 2, u"cat and cat"_qs), cue(2, 3, u"cat"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"cat"_qs);
     named<QLineEdit>(sheet, "replacement")->setText(u"dog"_qs);
@@ -133,7 +133,7 @@ TEST(SubtitleFindReplaceSheet, ReplaceAllReportsOccurrencesAndCuesAndKeepsItsLin
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat cat"_qs, u"cat"_qs), cue(1, 2, u"cat"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"cat"_qs);
     named<QLineEdit>(sheet, "replacement")->setText(u"dog"_qs);
@@ -175,7 +175,8 @@ TEST(SubtitleFindReplaceSheet, ReturnPressesNothingAndEscapeCloses)
     int closed = 0;
     Reveals reveals{doc, {}};
     QPointer<SubtitleFindReplaceSheet> sheet =
-        SubtitleFindReplaceSheet::present(doc, doc.cueListView(), &host, reveals.callback(), [&] { ++closed; });
+        SubtitleFindReplaceSheet::present(doc.findReplace(), doc.cueListView(), &host, reveals.callback(),
+                                          [&] { ++closed; });
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
     auto *query = named<QLineEdit>(*sheet, "query");
     auto *replacement = named<QLineEdit>(*sheet, "replacement");
