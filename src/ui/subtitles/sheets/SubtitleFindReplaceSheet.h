@@ -23,7 +23,7 @@ class SegmentedControl;
 // them. It searches on every change of the query, the scope or an option,
 // with no delay, and hands each match it moves to to `onReveal`, which the
 // host answers by selecting and showing the cue. Finding and replacing are
-// the document's find-and-replace part's operations. With several rows selected as it opens it
+// the operations of the document's find and replace (CueFindReplace). With several rows selected as it opens it
 // searches only those rows (the rows are taken then: showing a match selects
 // it alone). No button is the default: Return edits the field; Escape closes.
 class SubtitleFindReplaceSheet : public DismissibleSheet {

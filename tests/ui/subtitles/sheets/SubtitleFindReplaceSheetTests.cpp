@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using docfixtures::cue;
 using sheettest::labelText;
 using sheettest::named;
@@ -196,4 +198,25 @@ TEST(SubtitleFindReplaceSheet, ReturnPressesNothingAndEscapeCloses)
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet.isNull(); }));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(doc.cues(), before);
+}
+
+// The sheet goes with the document it searches: a file closed under it
+// leaves no sheet over the window.
+TEST(SubtitleFindReplaceSheet, ClosesWhenItsDocumentGoes)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    auto doc = std::make_unique<SubtitleState>();
+    doc->setCues({cue(0, 1, u"cat"_qs)});
+    int closed = 0;
+    QPointer<SubtitleFindReplaceSheet> sheet = SubtitleFindReplaceSheet::present(
+        doc->findReplace(), doc->cueListView(), &host, {}, [&] { ++closed; });
+    ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
+    named<QLineEdit>(*sheet, "query")->setText(u"cat"_qs);
+    ASSERT_EQ(sheet->matches().size(), 1);
+
+    doc.reset();
+    ASSERT_TRUE(sheettest::waitFor([&] { return sheet.isNull(); }));
+    EXPECT_EQ(closed, 1);
 }
