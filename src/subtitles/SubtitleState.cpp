@@ -3,6 +3,7 @@
 #include "subtitles/SubtitleState.h"
 #include "subtitles/SubtitleTranslationRun.h"
 
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
 
 #include <QThread>
@@ -18,6 +19,7 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
       undoManager_(new QUndoStack(this)),
       split_(std::make_unique<SubtitleSplit>(*this)),
       cueListView_(std::make_unique<CueListViewState>(static_cast<const ListedCues &>(*this))),
+      findReplace_(std::make_unique<CueFindReplace>(static_cast<SearchableCues &>(*this))),
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),

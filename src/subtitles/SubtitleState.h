@@ -10,8 +10,7 @@
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleMaterial.h"
 #include "subtitles/DisplayedCues.h"
-#include "subtitles/FindReplaceMatch.h"
-#include "subtitles/FindReplaceScope.h"
+#include "subtitles/SearchableCues.h"
 #include "subtitles/OverlapFix.h"
 #include "subtitles/SubtitleOutputMode.h"
 #include "subtitles/TimeShiftTarget.h"
@@ -33,6 +32,7 @@
 #include <memory>
 #include <optional>
 
+class CueFindReplace;
 class CueListViewState;
 class DeepLDocumentTranslator;
 class QUndoStack;
@@ -54,8 +54,10 @@ class UndoableState;
 // them through the DisplayedCues side; and the cue list as the user sees it
 // (cueListView: filter, sort, selection), which reads them through the
 // ListedCues side and follows what the edits announce (`cuesRemoved`,
-// `cuesPasted`, ...). The document never calls into a part: a command that
-// works on the selected cues is handed their identifiers.
+// `cuesPasted`, ...); and find and replace (findReplace), which reads and
+// rewrites them through the SearchableCues side. The document never calls
+// into a part: a command that works on the selected cues is handed their
+// identifiers.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
@@ -65,7 +67,8 @@ class SubtitleState : public QObject,
                       public TranslatableCues,
                       public DisplayedCues,
                       public SplittableCues,
-                      public ListedCues {
+                      public ListedCues,
+                      public SearchableCues {
     Q_OBJECT
 
 public:
@@ -119,6 +122,8 @@ public:
     const SubtitleBurnStyle &burnStyle() const { return *burnStyle_; }
     CueListViewState &cueListView() { return *cueListView_; }
     const CueListViewState &cueListView() const { return *cueListView_; }
+    CueFindReplace &findReplace() { return *findReplace_; }
+    const CueFindReplace &findReplace() const { return *findReplace_; }
 
     // --- Queries ---------------------------------------------------------
 
@@ -236,31 +241,6 @@ public:
     // The first cue with start <= seconds < end.
     std::optional<qsizetype> cueIndex(double seconds) const override;
 
-    // --- Find and replace ----------------------------------------------------
-
-    // The query is always a literal text, never a pattern; whole-word
-    // matches stand between word boundaries.
-    // With `within`, only the cues with those identifiers are searched.
-    QList<FindReplaceMatch> findMatches(const QString &query, FindReplaceScope scope,
-                                        bool caseSensitive, bool wholeWord,
-                                        const std::optional<QSet<QUuid>> &within = std::nullopt) const;
-    // Counts the occurrences and cues behind `matches` as the document holds
-    // them now.
-    FindReplaceTally tallyMatches(const QList<FindReplaceMatch> &matches, const QString &query,
-                                  bool caseSensitive, bool wholeWord) const;
-    // Rewrites every occurrence in the matched field; the replacement is
-    // inserted literally. Undoable, also when nothing changed.
-    void replaceMatch(const FindReplaceMatch &match, const QString &query,
-                      const QString &replacement, bool caseSensitive, bool wholeWord);
-    // Returns the number of matched fields. Undoable as one step.
-    int replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
-                   bool caseSensitive, bool wholeWord,
-                   const std::optional<QSet<QUuid>> &within = std::nullopt);
-    // The same, telling what it replaced: fields, occurrences and cues.
-    FindReplaceTally replaceAllCounted(const QString &query, const QString &replacement, FindReplaceScope scope,
-                                       bool caseSensitive, bool wholeWord,
-                                       const std::optional<QSet<QUuid>> &within = std::nullopt);
-
 Q_SIGNALS:
     void cuesChanged();
     // The cue at `index` was replaced where it stands: the list keeps its
@@ -298,8 +278,9 @@ private:
     void assign(T &field, const T &value, void (SubtitleState::*changed)());
     void assertMainThread() const;
 
-    // Replaces one cue where it stands (notifies `cueChanged`).
-    void replaceCue(qsizetype index, const SubtitleCue &cue);
+    // Replaces one cue where it stands (notifies `cueChanged`); also the
+    // SearchableCues side's, for a replacement in one field.
+    void replaceCue(qsizetype index, const SubtitleCue &cue) override;
     // The SplittableCues side, for the split only (and the revision for the
     // cue list's rows).
     quint64 cuesRevision() const override { return cuesRevision_; }
@@ -342,6 +323,7 @@ private:
     // After the cues it writes, so that it goes before them.
     std::unique_ptr<SubtitleSplit> split_;
     std::unique_ptr<CueListViewState> cueListView_;
+    std::unique_ptr<CueFindReplace> findReplace_;
     // Last, so that it goes first: a closed document's run sends nothing
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;

@@ -3,6 +3,7 @@
 
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
@@ -662,7 +663,7 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
          {u"T:c0"_qs, u"T:c1"_qs, u"T:c2"_qs}, 0},
         {"replaced by 全部替换",
          [](SubtitleState &d, const QUuid &) {
-             d.replaceAll(u"c1"_qs, u"C1"_qs, FindReplaceScope::original, true, false);
+             d.findReplace().replaceAll(u"c1"_qs, u"C1"_qs, FindReplaceScope::original, true, false);
          },
          {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1},
         {"deleted", [](SubtitleState &d, const QUuid &id) { d.deleteCue(id); }, {u"T:c0"_qs, u"T:c2"_qs}, 1},
@@ -679,7 +680,7 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
         {"an earlier change undone",
          [](SubtitleState &d, const QUuid &) { d.undoManager()->undo(); }, {u"T:c0"_qs, u"-"_qs, u"T:c2"_qs}, 1,
          [](SubtitleState &d, const QUuid &) {
-             d.replaceAll(u"c1"_qs, u"c1!"_qs, FindReplaceScope::original, true, false);
+             d.findReplace().replaceAll(u"c1"_qs, u"c1!"_qs, FindReplaceScope::original, true, false);
          }},
         {"moved and marked",
          [](SubtitleState &d, const QUuid &id) {

@@ -1,5 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 
@@ -18,7 +19,7 @@ bool textMatches(const QString &text, const QString &query, bool caseSensitive, 
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, text)});
-    return !doc.findMatches(query, Scope::original, caseSensitive, wholeWord).isEmpty();
+    return !doc.findReplace().findMatches(query, Scope::original, caseSensitive, wholeWord).isEmpty();
 }
 
 TEST(FindReplace, MatchingIsLiteral)
@@ -70,14 +71,14 @@ TEST(FindReplace, OneMatchPerFieldInDocumentOrder)
     doc.setCues({cue(0, 1, u"cat cat cat"_qs), cue(1, 2, u"dog"_qs, u"cat"_qs), cue(2, 3, u"cat"_qs, u"cat"_qs),
                  cue(3, 4, u"none"_qs)});
     const QList<SubtitleCue> &c = doc.cues();
-    EXPECT_EQ(doc.findMatches(u"cat"_qs, Scope::both, true, false),
+    EXPECT_EQ(doc.findReplace().findMatches(u"cat"_qs, Scope::both, true, false),
               (QList<Match>{{c[0].id, false}, {c[1].id, true}, {c[2].id, false}, {c[2].id, true}}));
-    EXPECT_EQ(doc.findMatches(u"cat"_qs, Scope::original, true, false),
+    EXPECT_EQ(doc.findReplace().findMatches(u"cat"_qs, Scope::original, true, false),
               (QList<Match>{{c[0].id, false}, {c[2].id, false}}));
-    EXPECT_EQ(doc.findMatches(u"cat"_qs, Scope::translated, true, false),
+    EXPECT_EQ(doc.findReplace().findMatches(u"cat"_qs, Scope::translated, true, false),
               (QList<Match>{{c[1].id, true}, {c[2].id, true}}));
     // Cues without a translation never give a translated match.
-    EXPECT_TRUE(doc.findMatches(u"none"_qs, Scope::translated, true, false).isEmpty());
+    EXPECT_TRUE(doc.findReplace().findMatches(u"none"_qs, Scope::translated, true, false).isEmpty());
 
     EXPECT_EQ(::title(Scope::both), u"两者"_qs);
     EXPECT_EQ(::rawValue(Scope::translated), u"译文"_qs);
@@ -110,9 +111,9 @@ TEST(FindReplace, ReplacingAMatchRewritesEveryOccurrence)
         SCOPED_TRACE(c.name);
         SubtitleState doc;
         doc.setCues({cue(0, 1, c.text)});
-        const QList<Match> matches = doc.findMatches(c.query, Scope::original, c.caseSensitive, c.wholeWord);
+        const QList<Match> matches = doc.findReplace().findMatches(c.query, Scope::original, c.caseSensitive, c.wholeWord);
         ASSERT_EQ(matches.size(), 1);
-        doc.replaceMatch(matches.first(), c.query, c.replacement, c.caseSensitive, c.wholeWord);
+        doc.findReplace().replaceMatch(matches.first(), c.query, c.replacement, c.caseSensitive, c.wholeWord);
         EXPECT_EQ(doc.cues()[0].text, c.expected);
         EXPECT_EQ(doc.undoManager()->undoText(), u"替换"_qs);
         doc.undoManager()->undo();
@@ -124,13 +125,13 @@ TEST(FindReplace, ReplacingATranslationMatch)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat"_qs, u"cat"_qs)});
-    doc.replaceMatch(Match{doc.cues()[0].id, true}, u"cat"_qs, u"dog"_qs, true, false);
+    doc.findReplace().replaceMatch(Match{doc.cues()[0].id, true}, u"cat"_qs, u"dog"_qs, true, false);
     EXPECT_EQ(doc.cues()[0].text, u"cat"_qs);
     EXPECT_EQ(doc.cues()[0].translatedText, u"dog"_qs);
 
     // The translation has gone since the search: nothing to write.
     doc.updateCueTranslation(doc.cues()[0].id, std::nullopt);
-    doc.replaceMatch(Match{doc.cues()[0].id, true}, u"cat"_qs, u"dog"_qs, true, false);
+    doc.findReplace().replaceMatch(Match{doc.cues()[0].id, true}, u"cat"_qs, u"dog"_qs, true, false);
     EXPECT_EQ(doc.cues()[0].translatedText, std::nullopt);
 }
 
@@ -141,7 +142,7 @@ TEST(FindReplace, ReplacingAMatchOfADeletedCueStillRecordsAStep)
     const Match match{doc.cues()[0].id, false};
     doc.setCues({doc.cues()[1]});
     const QList<SubtitleCue> before = doc.cues();
-    doc.replaceMatch(match, u"cat"_qs, u"dog"_qs, true, false);
+    doc.findReplace().replaceMatch(match, u"cat"_qs, u"dog"_qs, true, false);
     EXPECT_EQ(doc.cues(), before);
     EXPECT_EQ(doc.undoManager()->count(), 1);
     EXPECT_EQ(doc.undoManager()->undoText(), u"替换"_qs);
@@ -154,7 +155,7 @@ TEST(FindReplace, ReplaceAllCountsMatchedFields)
     const QList<SubtitleCue> before = doc.cues();
     doc.cueListView().setSelectedCueIDs({before[1].id});
 
-    EXPECT_EQ(doc.replaceAll(u"cat"_qs, u"$1"_qs, Scope::both, true, false), 2);
+    EXPECT_EQ(doc.findReplace().replaceAll(u"cat"_qs, u"$1"_qs, Scope::both, true, false), 2);
     EXPECT_EQ(doc.cues()[0].text, u"$1 $1"_qs);
     EXPECT_EQ(doc.cues()[0].translatedText, u"a $1"_qs);
     EXPECT_EQ(doc.cues()[2].text, u"Cat"_qs);
@@ -173,9 +174,9 @@ TEST(FindReplace, ReplaceAllWithoutMatchesRecordsNothing)
 {
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat"_qs)});
-    EXPECT_EQ(doc.replaceAll(QString(), u"x"_qs, Scope::both, false, false), 0);
-    EXPECT_EQ(doc.replaceAll(u"dog"_qs, u"x"_qs, Scope::both, false, false), 0);
-    EXPECT_EQ(doc.replaceAll(u"cat"_qs, u"x"_qs, Scope::translated, false, false), 0);
+    EXPECT_EQ(doc.findReplace().replaceAll(QString(), u"x"_qs, Scope::both, false, false), 0);
+    EXPECT_EQ(doc.findReplace().replaceAll(u"dog"_qs, u"x"_qs, Scope::both, false, false), 0);
+    EXPECT_EQ(doc.findReplace().replaceAll(u"cat"_qs, u"x"_qs, Scope::translated, false, false), 0);
     EXPECT_EQ(doc.undoManager()->count(), 0);
     EXPECT_EQ(doc.cues()[0].text, u"cat"_qs);
 }
@@ -207,9 +208,9 @@ TEST(FindReplace, CountsOccurrencesFieldsAndCuesWithinTheRowsSearched)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const bool wholeWord = QByteArray(c.name) == "whole words";
-        const QList<Match> matches = doc.findMatches(c.query, c.scope, false, wholeWord, c.within);
+        const QList<Match> matches = doc.findReplace().findMatches(c.query, c.scope, false, wholeWord, c.within);
         EXPECT_EQ(matches.size(), c.tally.fields);
-        EXPECT_EQ(doc.tallyMatches(matches, c.query, false, wholeWord), c.tally);
+        EXPECT_EQ(doc.findReplace().tallyMatches(matches, c.query, false, wholeWord), c.tally);
         for (const Match &match : matches)
             EXPECT_TRUE(!c.within || c.within->contains(match.cueID));
     }
@@ -217,13 +218,13 @@ TEST(FindReplace, CountsOccurrencesFieldsAndCuesWithinTheRowsSearched)
     // Replacing within the selected rows leaves the others as they were, in one step.
     const QList<SubtitleCue> before = doc.cues();
     const Tally replaced =
-        doc.replaceAllCounted(u"猫"_qs, u"狗"_qs, Scope::both, false, false, QSet<QUuid>{id[2], id[3]});
+        doc.findReplace().replaceAllCounted(u"猫"_qs, u"狗"_qs, Scope::both, false, false, QSet<QUuid>{id[2], id[3]});
     EXPECT_EQ(replaced, (Tally{2, 2, 2}));
     EXPECT_EQ(docfixtures::texts(doc.cues()), (QStringList{u"猫 猫 猫"_qs, u"dog"_qs, u"狗"_qs, u"小狗"_qs}));
     EXPECT_EQ(doc.undoManager()->count(), 1);
     doc.undoManager()->undo();
     EXPECT_EQ(doc.cues(), before);
-    EXPECT_EQ(doc.replaceAll(u"猫"_qs, u"狗"_qs, Scope::both, false, false, QSet<QUuid>{id[1]}), 0);
+    EXPECT_EQ(doc.findReplace().replaceAll(u"猫"_qs, u"狗"_qs, Scope::both, false, false, QSet<QUuid>{id[1]}), 0);
     EXPECT_EQ(doc.undoManager()->index(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include "FakeTranslators.h"
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/SubtitleTranslationRun.h"
 
@@ -77,7 +78,8 @@ void take(Document &d, Step step)
         d.doc.updateCueTranslation(d.doc.cues()[1].id, QStringLiteral("mine"));
         break;
     case Step::replaceInTranslations:
-        d.doc.replaceAll(QStringLiteral(":c0"), QStringLiteral(":zero"), FindReplaceScope::translated, true, false);
+        d.doc.findReplace().replaceAll(QStringLiteral(":c0"), QStringLiteral(":zero"), FindReplaceScope::translated,
+                                       true, false);
         break;
     case Step::undo:
         d.doc.undoManager()->undo();

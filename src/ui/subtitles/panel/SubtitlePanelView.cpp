@@ -457,7 +457,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(findReplaceKey, state.showFindReplaceSheet(), [&] {
         return static_cast<QDialog *>(SubtitleFindReplaceSheet::present(
-            document, *list_, this, [this](const FindReplaceMatch &match) { revealCue(match); }));
+            document.findReplace(), *list_, this, [this](const FindReplaceMatch &match) { revealCue(match); }));
     }, [guard] { if (guard) guard->setShowFindReplaceSheet(false); });
 }
 

@@ -4,6 +4,7 @@
 #include "app/SubtitleLayoutMetrics.h"
 #include "media/MediaItem.h"
 #include "services/LocalizedMessage.h"
+#include "subtitles/FindReplaceMatch.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleState.h"
 #include "translation/TranslationProviderID.h"

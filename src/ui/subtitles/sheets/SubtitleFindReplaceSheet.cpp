@@ -20,10 +20,10 @@ constexpr int sheetWidth = 420;
 
 } // namespace
 
-SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const CueListViewState &list,
+SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(CueFindReplace &findReplace, const CueListViewState &list,
                                                    std::function<void(const Match &)> onReveal,
                                                    std::function<void()> dismiss, QWidget *parent)
-    : DismissibleSheet(std::move(dismiss), parent), state_(&state), onReveal_(std::move(onReveal))
+    : DismissibleSheet(std::move(dismiss), parent), findReplace_(&findReplace), onReveal_(std::move(onReveal))
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
@@ -33,7 +33,8 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const C
     setPalette(themepalette::toQPalette(theme));
     setAutoFillBackground(true);
     SheetParts::outline(this);
-    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
+    // The part goes with its document.
+    connect(&findReplace, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -76,8 +77,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const C
     column->addLayout(options);
 
     // The rows selected now; several of them are what the search starts on.
-    for (qsizetype position : state.cueIndices(TimeShiftTarget::selected, list.selectedCueIDs()))
-        selectionAtOpening_.insert(state.cues()[position].id);
+    selectionAtOpening_ = findReplace.cueIDsAmong(list.selectedCueIDs());
     withinSelection_ = new QCheckBox(
         selectionAtOpening_.isEmpty()
             ? localized("只在选中的行里查找")
@@ -121,12 +121,12 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const C
     search();
 }
 
-SubtitleFindReplaceSheet *SubtitleFindReplaceSheet::present(SubtitleState &state, CueListViewState &list,
+SubtitleFindReplaceSheet *SubtitleFindReplaceSheet::present(CueFindReplace &findReplace, CueListViewState &list,
                                                             QWidget *parent,
                                                             std::function<void(const Match &)> onReveal,
                                                             std::function<void()> onClosed)
 {
-    auto *sheet = new SubtitleFindReplaceSheet(state, list, std::move(onReveal), {}, parent);
+    auto *sheet = new SubtitleFindReplaceSheet(findReplace, list, std::move(onReveal), {}, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (onClosed)
         connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });
@@ -149,9 +149,9 @@ SubtitleFindReplaceSheet::Scope SubtitleFindReplaceSheet::scope() const
 void SubtitleFindReplaceSheet::search()
 {
     replacedMessage_.reset();
-    matches_ = state_ ? state_->findMatches(query_->text(), scope(), caseSensitive_->isChecked(),
-                                            wholeWord_->isChecked(), searchedRows())
-                      : QList<Match>{};
+    matches_ = findReplace_ ? findReplace_->findMatches(query_->text(), scope(), caseSensitive_->isChecked(),
+                                                        wholeWord_->isChecked(), searchedRows())
+                            : QList<Match>{};
     currentIndex_ = 0;
     refresh();
     if (!matches_.isEmpty())
@@ -169,21 +169,21 @@ void SubtitleFindReplaceSheet::findNext()
 
 void SubtitleFindReplaceSheet::replace()
 {
-    if (matches_.isEmpty() || !state_)
+    if (matches_.isEmpty() || !findReplace_)
         return;
-    state_->replaceMatch(matches_[currentIndex_], query_->text(), replacement_->text(), caseSensitive_->isChecked(),
-                         wholeWord_->isChecked());
+    findReplace_->replaceMatch(matches_[currentIndex_], query_->text(), replacement_->text(),
+                               caseSensitive_->isChecked(), wholeWord_->isChecked());
     // Carries on from the first match left, not from the one after.
     search();
 }
 
 void SubtitleFindReplaceSheet::replaceAll()
 {
-    if (!state_)
+    if (!findReplace_)
         return;
     const FindReplaceTally replaced =
-        state_->replaceAllCounted(query_->text(), replacement_->text(), scope(), caseSensitive_->isChecked(),
-                                  wholeWord_->isChecked(), searchedRows());
+        findReplace_->replaceAllCounted(query_->text(), replacement_->text(), scope(), caseSensitive_->isChecked(),
+                                        wholeWord_->isChecked(), searchedRows());
     // Occurrences are 处, subtitles are 条: a field holding the query twice
     // is two of the first and one of the second.
     replacedMessage_ = localizedFormat("已替换 %1$@ 处，在 %2$@ 条字幕里",
@@ -207,9 +207,9 @@ void SubtitleFindReplaceSheet::refresh()
         color = theme.success;
     } else if (query_->text().isEmpty()) {
         status.clear();
-    } else if (hasMatches && state_) {
-        const FindReplaceTally tally =
-            state_->tallyMatches(matches_, query_->text(), caseSensitive_->isChecked(), wholeWord_->isChecked());
+    } else if (hasMatches && findReplace_) {
+        const FindReplaceTally tally = findReplace_->tallyMatches(matches_, query_->text(),
+                                                                  caseSensitive_->isChecked(), wholeWord_->isChecked());
         // The current match's subtitle, counted among the subtitles matched.
         const Match &current = matches_[currentIndex_];
         QSet<QUuid> before;

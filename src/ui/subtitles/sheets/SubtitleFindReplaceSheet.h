@@ -1,7 +1,7 @@
 #pragma once
 
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>
@@ -23,7 +23,7 @@ class SegmentedControl;
 // them. It searches on every change of the query, the scope or an option,
 // with no delay, and hands each match it moves to to `onReveal`, which the
 // host answers by selecting and showing the cue. Finding and replacing are
-// the document's operations. With several rows selected as it opens it
+// the operations of the document's find and replace (CueFindReplace). With several rows selected as it opens it
 // searches only those rows (the rows are taken then: showing a match selects
 // it alone). No button is the default: Return edits the field; Escape closes.
 class SubtitleFindReplaceSheet : public DismissibleSheet {
@@ -33,13 +33,13 @@ public:
     using Scope = FindReplaceScope;
 
     // Without `dismiss` the sheet closes itself.
-    SubtitleFindReplaceSheet(SubtitleState &state, const CueListViewState &list,
+    SubtitleFindReplaceSheet(CueFindReplace &findReplace, const CueListViewState &list,
                              std::function<void(const Match &)> onReveal,
                              std::function<void()> dismiss = {}, QWidget *parent = nullptr);
 
     // Makes the sheet over `parent`'s window, opens it and deletes it once it
     // is closed; `onClosed` hears of the closing.
-    static SubtitleFindReplaceSheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent,
+    static SubtitleFindReplaceSheet *present(CueFindReplace &findReplace, CueListViewState &list, QWidget *parent,
                                              std::function<void(const Match &)> onReveal,
                                              std::function<void()> onClosed = {});
 
@@ -58,7 +58,7 @@ private:
     void refresh();
     void reveal(const Match &match);
 
-    QPointer<SubtitleState> state_;
+    QPointer<CueFindReplace> findReplace_;
     std::function<void(const Match &)> onReveal_;
     QList<Match> matches_;
     int currentIndex_ = 0;

@@ -1,5 +1,6 @@
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
@@ -378,8 +379,8 @@ TEST_F(CueEditor, LeavingWithoutTypingKeepsATimeFinerThanAMillisecond)
 TEST_F(CueEditor, FollowsUndoneEditsOfTheSelectedCue)
 {
     select(2);
-    ASSERT_EQ(doc.replaceAll(QStringLiteral("第三"), QStringLiteral("最后"), FindReplaceScope::both,
-                             false, false),
+    ASSERT_EQ(doc.findReplace().replaceAll(QStringLiteral("第三"), QStringLiteral("最后"),
+                                              FindReplaceScope::both, false, false),
               1);
     EXPECT_EQ(editor->originalEditor()->toPlainText(), QStringLiteral("最后条"));
     doc.shiftTimes(TimeShiftTarget::all, {}, 2);

@@ -115,7 +115,7 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             }
         }
         {
-            SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), [&](const FindReplaceMatch &match) {
+            SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), [&](const FindReplaceMatch &match) {
                 // The host shows a match by selecting it alone.
                 doc.cueListView().selectCue(match.cueID, false, false);
             });
@@ -247,7 +247,7 @@ TEST(CueToolSheets, SelectionScopedSheetsFitInEveryLanguage)
             EXPECT_TRUE(sheettest::screenshot(sheet, u"shift-time-selection-"_qs + tag));
         }
         {
-            SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), {});
+            SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), {});
             sheet.show();
             named<QLineEdit>(sheet, "query")->setText(u"猫"_qs);
             EXPECT_TRUE(sheettest::layoutFaults(sheet).isEmpty()) << sheettest::layoutFaults(sheet).join(u'\n').toStdString();

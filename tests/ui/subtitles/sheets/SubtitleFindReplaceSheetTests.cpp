@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using docfixtures::cue;
 using sheettest::labelText;
 using sheettest::named;
@@ -48,7 +50,7 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
     doc.setCues({cue(0, 1, u"a cat"_qs), cue(1, 2, u"dog"_qs), cue(2, 3, u"cat cat"_qs, u"no"_qs),
                  cue(3, 4, u"bird"_qs, u"Cat"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     EXPECT_EQ(sheet.width(), 420);
 
@@ -96,7 +98,7 @@ TEST(SubtitleFindReplaceSheet, BothScopeFindsTheOriginalBeforeItsTranslation)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"sun"_qs, u"sun"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"sun"_qs);
     EXPECT_EQ(sheet.matches(), (QList<Match>{{doc.cues()[0].id, false}, {doc.cues()[0].id, true}}));
@@ -109,7 +111,7 @@ TEST(SubtitleFindReplaceSheet, ReplaceStartsAgainFromTheFirstMatchLeft)
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat"_qs), cue(1, 2, u"cat and cat"_qs), cue(2, 3, u"cat"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"cat"_qs);
     named<QLineEdit>(sheet, "replacement")->setText(u"dog"_qs);
@@ -133,7 +135,7 @@ TEST(SubtitleFindReplaceSheet, ReplaceAllReportsOccurrencesAndCuesAndKeepsItsLin
     SubtitleState doc;
     doc.setCues({cue(0, 1, u"cat cat"_qs, u"cat"_qs), cue(1, 2, u"cat"_qs)});
     Reveals reveals{doc, {}};
-    SubtitleFindReplaceSheet sheet(doc, doc.cueListView(), reveals.callback());
+    SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), reveals.callback());
     sheet.show();
     named<QLineEdit>(sheet, "query")->setText(u"cat"_qs);
     named<QLineEdit>(sheet, "replacement")->setText(u"dog"_qs);
@@ -175,7 +177,8 @@ TEST(SubtitleFindReplaceSheet, ReturnPressesNothingAndEscapeCloses)
     int closed = 0;
     Reveals reveals{doc, {}};
     QPointer<SubtitleFindReplaceSheet> sheet =
-        SubtitleFindReplaceSheet::present(doc, doc.cueListView(), &host, reveals.callback(), [&] { ++closed; });
+        SubtitleFindReplaceSheet::present(doc.findReplace(), doc.cueListView(), &host, reveals.callback(),
+                                          [&] { ++closed; });
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
     auto *query = named<QLineEdit>(*sheet, "query");
     auto *replacement = named<QLineEdit>(*sheet, "replacement");
@@ -195,4 +198,25 @@ TEST(SubtitleFindReplaceSheet, ReturnPressesNothingAndEscapeCloses)
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet.isNull(); }));
     EXPECT_EQ(closed, 1);
     EXPECT_EQ(doc.cues(), before);
+}
+
+// The sheet goes with the document it searches: a file closed under it
+// leaves no sheet over the window.
+TEST(SubtitleFindReplaceSheet, ClosesWhenItsDocumentGoes)
+{
+    QWidget host;
+    host.resize(800, 600);
+    host.show();
+    auto doc = std::make_unique<SubtitleState>();
+    doc->setCues({cue(0, 1, u"cat"_qs)});
+    int closed = 0;
+    QPointer<SubtitleFindReplaceSheet> sheet = SubtitleFindReplaceSheet::present(
+        doc->findReplace(), doc->cueListView(), &host, {}, [&] { ++closed; });
+    ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
+    named<QLineEdit>(*sheet, "query")->setText(u"cat"_qs);
+    ASSERT_EQ(sheet->matches().size(), 1);
+
+    doc.reset();
+    ASSERT_TRUE(sheettest::waitFor([&] { return sheet.isNull(); }));
+    EXPECT_EQ(closed, 1);
 }

@@ -3,13 +3,15 @@
 // expression engine escaped (or as a literal pattern), never as a pattern or
 // a replacement template of their own.
 
-#include "subtitles/SubtitleState.h"
+#include "subtitles/CueFindReplace.h"
 
 #include "services/Localization.h"
+#include "subtitles/SearchableCues.h"
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
 
+#include <any>
 #include <memory>
 
 namespace {
@@ -136,18 +138,21 @@ void rewriteField(SubtitleCue &cue, bool inTranslated, bool emptyQuery, LiteralS
 
 } // namespace
 
-QList<FindReplaceMatch> SubtitleState::findMatches(const QString &query,
-                                                                  FindReplaceScope scope,
-                                                                  bool caseSensitive,
-                                                                  bool wholeWord,
-                                                                  const std::optional<QSet<QUuid>> &within) const
+CueFindReplace::CueFindReplace(SearchableCues &document, QObject *parent)
+    : QObject(parent), document_(document)
+{
+}
+
+QList<FindReplaceMatch> CueFindReplace::findMatches(const QString &query, FindReplaceScope scope,
+                                                    bool caseSensitive, bool wholeWord,
+                                                    const std::optional<QSet<QUuid>> &within) const
 {
     QList<FindReplaceMatch> matches;
     if (query.isEmpty())
         return matches;
     LiteralSearch search(query, caseSensitive, wholeWord);
     // One match per field, however often the query occurs in it.
-    for (const SubtitleCue &cue : cues_) {
+    for (const SubtitleCue &cue : document_.cues()) {
         if (within && !within->contains(cue.id))
             continue;
         if (scope != FindReplaceScope::translated && search.matches(cue.text))
@@ -158,25 +163,25 @@ QList<FindReplaceMatch> SubtitleState::findMatches(const QString &query,
     return matches;
 }
 
-void SubtitleState::replaceMatch(const FindReplaceMatch &match, const QString &query,
-                                 const QString &replacement, bool caseSensitive, bool wholeWord)
+void CueFindReplace::replaceMatch(const FindReplaceMatch &match, const QString &query,
+                                  const QString &replacement, bool caseSensitive, bool wholeWord)
 {
     // Recorded also when the cue is gone and nothing changes.
     const QString name = localized("替换");
-    UndoSnapshot before = makeUndoSnapshot();
-    const qsizetype index = indexOfCue(match.cueID);
+    std::any before = document_.saveUndoStep();
+    const qsizetype index = document_.indexOfCue(match.cueID);
     if (index >= 0) {
         LiteralSearch search(query, caseSensitive, wholeWord);
-        SubtitleCue cue = cues_[index];
+        SubtitleCue cue = document_.cues()[index];
         rewriteField(cue, match.inTranslated, query.isEmpty(), search, replacement);
-        replaceCue(index, cue);
+        // In place, so that the cue table redraws one row.
+        document_.replaceCue(index, cue);
     }
-    registerUndo(std::move(before), name);
+    document_.registerUndoStep(std::move(before), name);
 }
 
-FindReplaceTally SubtitleState::tallyMatches(const QList<FindReplaceMatch> &matches,
-                                                            const QString &query, bool caseSensitive,
-                                                            bool wholeWord) const
+FindReplaceTally CueFindReplace::tallyMatches(const QList<FindReplaceMatch> &matches, const QString &query,
+                                              bool caseSensitive, bool wholeWord) const
 {
     FindReplaceTally tally;
     if (query.isEmpty())
@@ -184,10 +189,10 @@ FindReplaceTally SubtitleState::tallyMatches(const QList<FindReplaceMatch> &matc
     LiteralSearch search(query, caseSensitive, wholeWord);
     QSet<QUuid> cues;
     for (const FindReplaceMatch &match : matches) {
-        const qsizetype index = indexOfCue(match.cueID);
+        const qsizetype index = document_.indexOfCue(match.cueID);
         if (index < 0)
             continue;
-        const SubtitleCue &cue = cues_[index];
+        const SubtitleCue &cue = document_.cues()[index];
         if (match.inTranslated && !cue.translatedText)
             continue;
         const int occurrences = search.count(match.inTranslated ? *cue.translatedText : cue.text);
@@ -201,16 +206,15 @@ FindReplaceTally SubtitleState::tallyMatches(const QList<FindReplaceMatch> &matc
     return tally;
 }
 
-int SubtitleState::replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
-                              bool caseSensitive, bool wholeWord, const std::optional<QSet<QUuid>> &within)
+int CueFindReplace::replaceAll(const QString &query, const QString &replacement, FindReplaceScope scope,
+                               bool caseSensitive, bool wholeWord, const std::optional<QSet<QUuid>> &within)
 {
     return replaceAllCounted(query, replacement, scope, caseSensitive, wholeWord, within).fields;
 }
 
-FindReplaceTally SubtitleState::replaceAllCounted(const QString &query, const QString &replacement,
-                                                                 FindReplaceScope scope, bool caseSensitive,
-                                                                 bool wholeWord,
-                                                                 const std::optional<QSet<QUuid>> &within)
+FindReplaceTally CueFindReplace::replaceAllCounted(const QString &query, const QString &replacement,
+                                                   FindReplaceScope scope, bool caseSensitive, bool wholeWord,
+                                                   const std::optional<QSet<QUuid>> &within)
 {
     const QList<FindReplaceMatch> matches = findMatches(query, scope, caseSensitive, wholeWord, within);
     if (matches.isEmpty())
@@ -218,16 +222,26 @@ FindReplaceTally SubtitleState::replaceAllCounted(const QString &query, const QS
     // Counted before the fields change: what was there is what was replaced.
     const FindReplaceTally tally = tallyMatches(matches, query, caseSensitive, wholeWord);
     const QString name = localized("全部替换");
-    UndoSnapshot before = makeUndoSnapshot();
+    std::any before = document_.saveUndoStep();
     LiteralSearch search(query, caseSensitive, wholeWord);
-    QList<SubtitleCue> rewritten = cues_;
+    QList<SubtitleCue> rewritten = document_.cues();
     // Each field gives at most one match, so none is rewritten twice.
     for (const FindReplaceMatch &match : matches) {
-        const qsizetype found = indexOfCue(match.cueID);
+        const qsizetype found = document_.indexOfCue(match.cueID);
         if (found >= 0)
             rewriteField(rewritten[found], match.inTranslated, false, search, replacement);
     }
-    setCues(rewritten);
-    registerUndo(std::move(before), name);
+    document_.setCues(rewritten);
+    document_.registerUndoStep(std::move(before), name);
     return tally;
+}
+
+QSet<QUuid> CueFindReplace::cueIDsAmong(const QSet<QUuid> &ids) const
+{
+    QSet<QUuid> present;
+    for (const QUuid &id : ids) {
+        if (document_.indexOfCue(id) >= 0)
+            present.insert(id);
+    }
+    return present;
 }
