@@ -81,7 +81,7 @@ void undoShiftAll(benchmark::State &state)
     SubtitleState doc;
     doc.loadRawSegments(recognisedSegments(kSegmentCount), u"lecture.mp4"_qs,
                         RecognitionSegmentation::original);
-    doc.shiftTimes(TimeShiftTarget::all, {}, 1.5);
+    doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 1.5);
     for (auto _ : state) {
         doc.undoManager()->undo();
         benchmark::DoNotOptimize(doc.cues().size());

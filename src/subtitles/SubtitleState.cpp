@@ -18,7 +18,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),
-      burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
+      burnStyle_(std::make_unique<SubtitleBurnStyle>(*this)),
+      timeShift_(std::make_unique<CueTimeShift>(static_cast<RetimableCues &>(*this)))
 {
     // The split ends first, as it did before the translation was a part.
     connect(this, &SubtitleState::materialReplaced, split_.get(), &SubtitleSplit::materialReplaced);
@@ -32,6 +33,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
     connect(this, &SubtitleState::cuesRemade, view, &CueListViewState::cuesRemade);
     connect(this, &SubtitleState::cuesJoinedOrCut, view, &CueListViewState::cuesJoinedOrCut);
     addUndoableState(view);
+    connect(this, &SubtitleState::cuesChanged, timeShift_.get(), &CueTimeShift::cuesChanged);
+    connect(this, &SubtitleState::cueChanged, timeShift_.get(), &CueTimeShift::cuesChanged);
 }
 
 SubtitleState::~SubtitleState() = default;

@@ -3,6 +3,7 @@
 #include "subtitles/BilingualDisplayMode.h"
 #include "subtitles/CueIssue.h"
 #include "subtitles/CueTimeEntry.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/CueToolOpening.h"
 #include "subtitles/ListedCues.h"
 #include "services/LocalizedMessage.h"
@@ -16,6 +17,7 @@
 #include "subtitles/FindReplaceMatch.h"
 #include "subtitles/FindReplaceScope.h"
 #include "subtitles/OverlapFix.h"
+#include "subtitles/RetimableCues.h"
 #include "subtitles/SubtitleOutputMode.h"
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleTranslationRun.h"
@@ -53,8 +55,9 @@ class UndoableState;
 // them through the DisplayedCues side; and the cue list as the user sees it
 // (cueListView: filter, sort, selection), which reads them through the
 // ListedCues side and follows what the edits announce (`cuesRemoved`,
-// `cuesPasted`, ...). The document never calls into a part: a command that
-// works on the selected cues is handed their identifiers.
+// `cuesPasted`, ...); and the time shift (timeShift), which moves the cues
+// through the RetimableCues side. The document never calls into a part: a
+// command that works on the selected cues is handed their identifiers.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
@@ -64,7 +67,8 @@ class SubtitleState : public QObject,
                       public TranslatableCues,
                       public DisplayedCues,
                       public SplittableCues,
-                      public ListedCues {
+                      public ListedCues,
+                      public RetimableCues {
     Q_OBJECT
 
 public:
@@ -118,6 +122,8 @@ public:
     const SubtitleBurnStyle &burnStyle() const { return *burnStyle_; }
     CueListViewState &cueListView() { return *cueListView_; }
     const CueListViewState &cueListView() const { return *cueListView_; }
+    CueTimeShift &timeShift() { return *timeShift_; }
+    const CueTimeShift &timeShift() const { return *timeShift_; }
 
     // --- Queries ---------------------------------------------------------
 
@@ -200,29 +206,6 @@ public:
     // --- Timing checks -----------------------------------------------------
 
     CueIssueMap scanCueIssues() const;
-    // Positions of the covered cues, ascending. `selected` is the cue
-    // list's selection: the selected target's cues, and the current cue (the
-    // first selected one in document order) the others start from.
-    QList<qsizetype> cueIndices(TimeShiftTarget target, const QSet<QUuid> &selected) const;
-    // The range the time-shift sheet opens on: every cue with nothing
-    // selected, the current cue and those after it with one row selected,
-    // the selected rows with several.
-    static TimeShiftTarget openingTimeShiftTarget(CueToolOpening opening);
-    // Where the covered cues start now; nothing when the target covers none.
-    std::optional<double> earliestStart(TimeShiftTarget target, const QSet<QUuid> &selected) const;
-    // The offset a shift by `offset` really moves by (no covered start goes
-    // below 0), and the one that makes the range start at `start`.
-    std::optional<double> effectiveShiftOffset(TimeShiftTarget target, const QSet<QUuid> &selected,
-                                               double offset) const;
-    std::optional<double> offsetToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected,
-                                          double start) const;
-    // How many covered cues a shift by `offset` would leave starting at or
-    // after `end` (the video's end), where nobody sees them.
-    int cuesShiftedPast(TimeShiftTarget target, const QSet<QUuid> &selected, double offset, double end) const;
-    // Both return the number of cues moved; 0 when nothing was done. No
-    // covered start goes below 0. Undoable.
-    int shiftTimes(TimeShiftTarget target, const QSet<QUuid> &selected, double offset);
-    int shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected, double start);
     // Scales every time; returns the number of cues converted. Undoable.
     int convertFrameRate(double factor);
     // Ends each cue at least `gap` before the next one starts. Undoable
@@ -302,7 +285,8 @@ private:
     // The SplittableCues side, for the split only (and the revision for the
     // cue list's rows).
     quint64 cuesRevision() const override { return cuesRevision_; }
-    // Stores the cue list an edit that set start times made, in start order.
+    // Stores the cue list an edit that set start times made, in start order
+    // (for the split and the time shift).
     void storeRetimedCues(QList<SubtitleCue> cues) override;
     std::any saveUndoStep() const override;
     void announceCuesRemoved(const QSet<QUuid> &ids) override;
@@ -345,4 +329,5 @@ private:
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;
     std::unique_ptr<SubtitleBurnStyle> burnStyle_;
+    std::unique_ptr<CueTimeShift> timeShift_;
 };

@@ -560,12 +560,12 @@ TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
          Loss::material},
         {"a time shifted", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(TimeShiftTarget::all, {}, 1.0);
+             doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 1.0);
          },
          Loss::edits},
         {"a shift undone", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(TimeShiftTarget::all, {}, 1.0);
+             doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 1.0);
              doc.undoManager()->undo();
          },
          Loss::material},

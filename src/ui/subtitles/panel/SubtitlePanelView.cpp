@@ -438,7 +438,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(shiftTimeKey, state.showShiftTimeSheet(),
               [&] {
-                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document, *list_, this);
+                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document.timeShift(), *list_, this);
                   sheet->setMediaDuration(mediaDuration());
                   return static_cast<QDialog *>(sheet);
               },

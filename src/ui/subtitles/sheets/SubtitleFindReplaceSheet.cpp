@@ -76,7 +76,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(SubtitleState &state, const C
     column->addLayout(options);
 
     // The rows selected now; several of them are what the search starts on.
-    for (qsizetype position : state.cueIndices(TimeShiftTarget::selected, list.selectedCueIDs()))
+    for (qsizetype position : state.timeShift().cueIndices(TimeShiftTarget::selected, list.selectedCueIDs()))
         selectionAtOpening_.insert(state.cues()[position].id);
     withinSelection_ = new QCheckBox(
         selectionAtOpening_.isEmpty()

@@ -382,7 +382,7 @@ TEST_F(CueEditor, FollowsUndoneEditsOfTheSelectedCue)
                              false, false),
               1);
     EXPECT_EQ(editor->originalEditor()->toPlainText(), QStringLiteral("最后条"));
-    doc.shiftTimes(TimeShiftTarget::all, {}, 2);
+    doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 2);
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:03:23,000"));
 
     doc.undoManager()->undo();

@@ -338,7 +338,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
         BarFixture fixture;
         fixture.make();
         fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-        ASSERT_EQ(fixture.doc.shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
+        ASSERT_EQ(fixture.doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
         fixture.prompts->confirmAnswers = {false};
         test.replace(fixture);
         ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
@@ -356,7 +356,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
     BarFixture fixture;
     fixture.make();
     fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-    fixture.doc.shiftTimes(TimeShiftTarget::all, {}, 2.0);
+    fixture.doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 2.0);
     fixture.doc.undoManager()->undo();
     fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();

@@ -100,7 +100,7 @@ TEST_F(SubtitleWindowGuards, EmptyingAnEditedDocumentAsksAndADeclineKeepsIt)
     handOver(clip);
     loadCues(3);
     SubtitleState *doc = document();
-    ASSERT_EQ(doc->shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
+    ASSERT_EQ(doc->timeShift().shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
 
     auto *clear = mode()->importBar()->findChild<QAbstractButton *>(QStringLiteral("clear"));
     ASSERT_TRUE(clear);
