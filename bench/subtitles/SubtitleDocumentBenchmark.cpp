@@ -2,6 +2,7 @@
 // cues are rebuilt through the sentence splitter) and undoing an edit of the
 // whole document.
 
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 #include "subtitles/CueListViewState.h"
 
@@ -81,7 +82,7 @@ void undoShiftAll(benchmark::State &state)
     SubtitleState doc;
     doc.loadRawSegments(recognisedSegments(kSegmentCount), u"lecture.mp4"_qs,
                         RecognitionSegmentation::original);
-    doc.shiftTimes(TimeShiftTarget::all, {}, 1.5);
+    doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 1.5);
     for (auto _ : state) {
         doc.undoManager()->undo();
         benchmark::DoNotOptimize(doc.cues().size());

@@ -5,6 +5,7 @@
 
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SentenceSplitter.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
 #include "subtitles/UndoableState.h"

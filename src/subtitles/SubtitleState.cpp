@@ -1,3 +1,4 @@
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
@@ -23,7 +24,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
       translationRun_(std::make_unique<SubtitleTranslationRun>(*this, std::move(translator),
                                                                std::move(documentTranslator),
                                                                std::move(credentialStore))),
-      burnStyle_(std::make_unique<SubtitleBurnStyle>(*this))
+      burnStyle_(std::make_unique<SubtitleBurnStyle>(*this)),
+      timeShift_(std::make_unique<CueTimeShift>(static_cast<RetimableCues &>(*this)))
 {
     // The split ends first, as it did before the translation was a part.
     connect(this, &SubtitleState::materialReplaced, split_.get(), &SubtitleSplit::materialReplaced);
@@ -37,6 +39,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
     connect(this, &SubtitleState::cuesRemade, view, &CueListViewState::cuesRemade);
     connect(this, &SubtitleState::cuesJoinedOrCut, view, &CueListViewState::cuesJoinedOrCut);
     addUndoableState(view);
+    connect(this, &SubtitleState::cuesChanged, timeShift_.get(), &CueTimeShift::cuesChanged);
+    connect(this, &SubtitleState::cueChanged, timeShift_.get(), &CueTimeShift::cuesChanged);
 }
 
 SubtitleState::~SubtitleState() = default;

@@ -3,22 +3,18 @@
 #include "subtitles/BilingualDisplayMode.h"
 #include "subtitles/CueIssue.h"
 #include "subtitles/CueTimeEntry.h"
-#include "subtitles/CueToolOpening.h"
+#include "subtitles/DisplayedCues.h"
 #include "subtitles/ListedCues.h"
+#include "subtitles/OverlapFix.h"
 #include "subtitles/RecognitionSegmentation.h"
+#include "subtitles/RetimableCues.h"
+#include "subtitles/SearchableCues.h"
 #include "subtitles/SplittableCues.h"
 #include "subtitles/SubtitleCue.h"
 #include "subtitles/SubtitleMaterial.h"
-#include "subtitles/DisplayedCues.h"
-#include "subtitles/SearchableCues.h"
-#include "subtitles/OverlapFix.h"
 #include "subtitles/SubtitleOutputMode.h"
-#include "subtitles/TimeShiftTarget.h"
 #include "subtitles/TimedText.h"
 #include "subtitles/TranslatableCues.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QHash>
 #include <QList>
@@ -34,6 +30,7 @@
 
 class CueFindReplace;
 class CueListViewState;
+class CueTimeShift;
 class DeepLDocumentTranslator;
 class QUndoStack;
 class SubtitleBurnStyle;
@@ -54,10 +51,11 @@ class UndoableState;
 // them through the DisplayedCues side; and the cue list as the user sees it
 // (cueListView: filter, sort, selection), which reads them through the
 // ListedCues side and follows what the edits announce (`cuesRemoved`,
-// `cuesPasted`, ...); and find and replace (findReplace), which reads and
-// rewrites them through the SearchableCues side. The document never calls
-// into a part: a command that works on the selected cues is handed their
-// identifiers.
+// `cuesPasted`, ...); find and replace (findReplace), which reads and
+// rewrites them through the SearchableCues side; and the time shift
+// (timeShift), which moves them through the RetimableCues side. The document
+// never calls into a part: a command that works on the selected cues is
+// handed their identifiers.
 //
 // An observable model confined to the main thread: every setter stores the
 // value and emits its change signal only when the value differs from the
@@ -68,7 +66,8 @@ class SubtitleState : public QObject,
                       public DisplayedCues,
                       public SplittableCues,
                       public ListedCues,
-                      public SearchableCues {
+                      public SearchableCues,
+                      public RetimableCues {
     Q_OBJECT
 
 public:
@@ -124,6 +123,8 @@ public:
     const CueListViewState &cueListView() const { return *cueListView_; }
     CueFindReplace &findReplace() { return *findReplace_; }
     const CueFindReplace &findReplace() const { return *findReplace_; }
+    CueTimeShift &timeShift() { return *timeShift_; }
+    const CueTimeShift &timeShift() const { return *timeShift_; }
 
     // --- Queries ---------------------------------------------------------
 
@@ -206,29 +207,6 @@ public:
     // --- Timing checks -----------------------------------------------------
 
     CueIssueMap scanCueIssues() const;
-    // Positions of the covered cues, ascending. `selected` is the cue
-    // list's selection: the selected target's cues, and the current cue (the
-    // first selected one in document order) the others start from.
-    QList<qsizetype> cueIndices(TimeShiftTarget target, const QSet<QUuid> &selected) const;
-    // The range the time-shift sheet opens on: every cue with nothing
-    // selected, the current cue and those after it with one row selected,
-    // the selected rows with several.
-    static TimeShiftTarget openingTimeShiftTarget(CueToolOpening opening);
-    // Where the covered cues start now; nothing when the target covers none.
-    std::optional<double> earliestStart(TimeShiftTarget target, const QSet<QUuid> &selected) const;
-    // The offset a shift by `offset` really moves by (no covered start goes
-    // below 0), and the one that makes the range start at `start`.
-    std::optional<double> effectiveShiftOffset(TimeShiftTarget target, const QSet<QUuid> &selected,
-                                               double offset) const;
-    std::optional<double> offsetToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected,
-                                          double start) const;
-    // How many covered cues a shift by `offset` would leave starting at or
-    // after `end` (the video's end), where nobody sees them.
-    int cuesShiftedPast(TimeShiftTarget target, const QSet<QUuid> &selected, double offset, double end) const;
-    // Both return the number of cues moved; 0 when nothing was done. No
-    // covered start goes below 0. Undoable.
-    int shiftTimes(TimeShiftTarget target, const QSet<QUuid> &selected, double offset);
-    int shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected, double start);
     // Scales every time; returns the number of cues converted. Undoable.
     int convertFrameRate(double factor);
     // Ends each cue at least `gap` before the next one starts. Undoable
@@ -284,7 +262,8 @@ private:
     // The SplittableCues side, for the split only (and the revision for the
     // cue list's rows).
     quint64 cuesRevision() const override { return cuesRevision_; }
-    // Stores the cue list an edit that set start times made, in start order.
+    // Stores the cue list an edit that set start times made, in start order
+    // (for the split and the time shift).
     void storeRetimedCues(QList<SubtitleCue> cues) override;
     std::any saveUndoStep() const override;
     void announceCuesRemoved(const QSet<QUuid> &ids) override;
@@ -328,4 +307,5 @@ private:
     // more while the document is still whole.
     std::unique_ptr<SubtitleTranslationRun> translationRun_;
     std::unique_ptr<SubtitleBurnStyle> burnStyle_;
+    std::unique_ptr<CueTimeShift> timeShift_;
 };

@@ -1,9 +1,10 @@
 // Timing checks and tools of a document: the issue scan the quality check
-// and the cue list's issue filter share, the time shift, the frame-rate
-// conversion and the overlap fix. The tools change times only; the time
-// shift is handed the cue list's selection it works from. Each records one
-// undo step when it changes something.
+// and the cue list's issue filter share, the frame-rate conversion and the
+// overlap fix (the time shift is a part of its own, CueTimeShift). The
+// tools change times only. Each records one undo step when it changes
+// something.
 
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 
 #include "services/Localization.h"
@@ -11,31 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-namespace {
-
-// The positions of the cues that `wanted` picks, in document order.
-template <typename Predicate>
-QList<qsizetype> positionsWhere(const QList<SubtitleCue> &cues, Predicate wanted)
-{
-    QList<qsizetype> positions;
-    for (qsizetype i = 0; i < cues.size(); ++i) {
-        if (wanted(cues[i]))
-            positions.append(i);
-    }
-    return positions;
-}
-
-// The earliest start among the cues at `positions` (not empty).
-double earliestStartOf(const QList<SubtitleCue> &cues, const QList<qsizetype> &positions)
-{
-    double earliest = cues[positions.first()].start;
-    for (qsizetype position : positions)
-        earliest = std::min(earliest, cues[position].start);
-    return earliest;
-}
-
-} // namespace
 
 CueIssueMap SubtitleState::scanCueIssues() const
 {
@@ -65,147 +41,6 @@ CueIssueMap SubtitleState::scanCueIssues() const
             issues.insert(cue.id, found);
     }
     return issues;
-}
-
-QList<qsizetype> SubtitleState::cueIndices(TimeShiftTarget target, const QSet<QUuid> &selected) const
-{
-    QList<qsizetype> positions;
-    const auto isSelected = [&selected](const SubtitleCue &cue) { return selected.contains(cue.id); };
-    // The current cue is the first selected one in document order.
-    auto currentPosition = [&]() -> std::optional<qsizetype> {
-        for (qsizetype i = 0; i < cues_.size(); ++i) {
-            if (isSelected(cues_[i]))
-                return i;
-        }
-        return std::nullopt;
-    };
-
-    switch (target) {
-    case TimeShiftTarget::selected:
-        positions = positionsWhere(cues_, isSelected);
-        break;
-    case TimeShiftTarget::currentAndAfter:
-        if (const std::optional<qsizetype> current = currentPosition()) {
-            for (qsizetype i = *current; i < cues_.size(); ++i)
-                positions.append(i);
-        }
-        break;
-    case TimeShiftTarget::all:
-        positions = positionsWhere(cues_, [](const SubtitleCue &) { return true; });
-        break;
-    case TimeShiftTarget::betweenMarks: {
-        const QList<qsizetype> marks = positionsWhere(cues_, [](const SubtitleCue &cue) { return cue.isMarked; });
-        if (marks.size() < 2)
-            break;
-        const qsizetype current = currentPosition().value_or(marks.first());
-        qsizetype lower = marks.first();
-        for (qsizetype mark : marks) {
-            if (mark <= current)
-                lower = mark;
-        }
-        qsizetype upper = marks.last();
-        for (qsizetype mark : marks) {
-            if (mark > lower) {
-                upper = mark;
-                break;
-            }
-        }
-        // A current cue after the last mark covers nothing.
-        if (lower < upper) {
-            for (qsizetype i = lower; i <= upper; ++i)
-                positions.append(i);
-        }
-        break;
-    }
-    }
-    return positions;
-}
-
-TimeShiftTarget SubtitleState::openingTimeShiftTarget(CueToolOpening opening)
-{
-    switch (opening) {
-    case CueToolOpening::allCues:
-        break;
-    case CueToolOpening::currentCue:
-        return TimeShiftTarget::currentAndAfter;
-    case CueToolOpening::selectedRows:
-        return TimeShiftTarget::selected;
-    }
-    return TimeShiftTarget::all;
-}
-
-std::optional<double> SubtitleState::earliestStart(TimeShiftTarget target, const QSet<QUuid> &selected) const
-{
-    const QList<qsizetype> positions = cueIndices(target, selected);
-    if (positions.isEmpty())
-        return std::nullopt;
-    return earliestStartOf(cues_, positions);
-}
-
-std::optional<double> SubtitleState::effectiveShiftOffset(TimeShiftTarget target, const QSet<QUuid> &selected,
-                                                         double offset) const
-{
-    // An infinite or undefined offset would send every covered time to
-    // infinity or 0; the sheet never means that.
-    if (!std::isfinite(offset))
-        return std::nullopt;
-    const std::optional<double> earliest = earliestStart(target, selected);
-    if (!earliest)
-        return std::nullopt;
-    // No covered start goes below 0.
-    return offset <= -*earliest ? -*earliest : offset;
-}
-
-std::optional<double> SubtitleState::offsetToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected,
-                                                    double start) const
-{
-    const std::optional<double> earliest = earliestStart(target, selected);
-    if (!earliest)
-        return std::nullopt;
-    const double newStart = (std::isnan(start) || start < 0) ? 0.0 : start;
-    return newStart - *earliest;
-}
-
-int SubtitleState::cuesShiftedPast(TimeShiftTarget target, const QSet<QUuid> &selected, double offset,
-                                   double end) const
-{
-    const std::optional<double> effective = effectiveShiftOffset(target, selected, offset);
-    // A shift that moves nothing pushes nothing anywhere.
-    if (!effective || *effective == 0 || !std::isfinite(end))
-        return 0;
-    int past = 0;
-    for (qsizetype position : cueIndices(target, selected)) {
-        if (std::max(0.0, cues_[position].start + *effective) >= end)
-            ++past;
-    }
-    return past;
-}
-
-int SubtitleState::shiftTimes(TimeShiftTarget target, const QSet<QUuid> &selected, double offset)
-{
-    const std::optional<double> moveBy = effectiveShiftOffset(target, selected, offset);
-    if (!moveBy || *moveBy == 0)
-        return 0;
-    const double effective = *moveBy;
-    const QList<qsizetype> positions = cueIndices(target, selected);
-
-    const QString name = localized("平移时间");
-    UndoSnapshot before = makeUndoSnapshot();
-    QList<SubtitleCue> shifted = cues_;
-    for (qsizetype position : positions) {
-        SubtitleCue &cue = shifted[position];
-        cue.start = std::max(0.0, cue.start + effective);
-        cue.end = std::max(0.0, cue.end + effective);
-    }
-    storeRetimedCues(std::move(shifted));
-    registerUndo(std::move(before), name);
-    return int(positions.size());
-}
-
-int SubtitleState::shiftTimesToStartAt(TimeShiftTarget target, const QSet<QUuid> &selected, double start)
-{
-    const std::optional<double> offset = offsetToStartAt(target, selected, start);
-    return offset ? shiftTimes(target, selected, *offset) : 0;
 }
 
 int SubtitleState::convertFrameRate(double factor)

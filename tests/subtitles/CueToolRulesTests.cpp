@@ -4,6 +4,7 @@
 
 #include "SubtitleDocumentFixtures.h"
 
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleFileExport.h"
@@ -83,9 +84,9 @@ TEST(CueToolRules, ToolsOpenOnWhatTheSelectionSays)
         CueListViewState &list = doc.cueListView();
         list.setSelectedCueIDs(c.selection(doc));
         EXPECT_EQ(list.toolOpening(), c.opening);
-        const Target opening = SubtitleState::openingTimeShiftTarget(list.toolOpening());
+        const Target opening = CueTimeShift::openingTimeShiftTarget(list.toolOpening());
         EXPECT_EQ(opening, c.shiftTarget);
-        EXPECT_EQ(doc.earliestStart(opening, list.selectedCueIDs()), c.earliestStart);
+        EXPECT_EQ(doc.timeShift().earliestStart(opening, list.selectedCueIDs()), c.earliestStart);
         std::optional<QSet<QUuid>> rows;
         if (c.rows) {
             rows.emplace();
@@ -94,7 +95,7 @@ TEST(CueToolRules, ToolsOpenOnWhatTheSelectionSays)
         }
         EXPECT_EQ(list.toolOpeningRows(), rows);
         // Confirming the shift at the start it opens on moves nothing.
-        EXPECT_EQ(doc.shiftTimesToStartAt(opening, list.selectedCueIDs(), c.earliestStart), 0);
+        EXPECT_EQ(doc.timeShift().shiftTimesToStartAt(opening, list.selectedCueIDs(), c.earliestStart), 0);
     }
 }
 
@@ -113,16 +114,16 @@ QList<Retiming> retimings()
         {"shift current and following to 0",
          [](SubtitleState &d) {
              d.cueListView().setSelectedCueIDs(idsAt(d, {6, 7, 8}));
-             d.shiftTimesToStartAt(Target::currentAndAfter, d.cueListView().selectedCueIDs(), 0);
+             d.timeShift().shiftTimesToStartAt(Target::currentAndAfter, d.cueListView().selectedCueIDs(), 0);
          }},
         {"shift the selected rows earlier",
          [](SubtitleState &d) {
              d.cueListView().setSelectedCueIDs(idsAt(d, {20, 21}));
-             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), -30);
+             d.timeShift().shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), -30);
          }},
-        {"shift all later", [](SubtitleState &d) { d.shiftTimes(Target::all, {}, 5); }},
+        {"shift all later", [](SubtitleState &d) { d.timeShift().shiftTimes(Target::all, {}, 5); }},
         {"shift between marks past the next",
-         [](SubtitleState &d) { d.shiftTimes(Target::betweenMarks, d.cueListView().selectedCueIDs(), 7); },
+         [](SubtitleState &d) { d.timeShift().shiftTimes(Target::betweenMarks, d.cueListView().selectedCueIDs(), 7); },
          [](SubtitleState &d) {
              d.toggleMark(d.cues()[2].id);
              d.toggleMark(d.cues()[4].id);
@@ -183,7 +184,7 @@ TEST(CueToolRules, EditsThatKeepTheOrderChangeCuesWhereTheyStand)
     doc.updateCueStart(order[2], 13.5);
     doc.updateCueStart(order[3], 14);
     EXPECT_EQ(lists, 0);
-    doc.shiftTimes(Target::all, {}, 1);
+    doc.timeShift().shiftTimes(Target::all, {}, 1);
     doc.fixOverlaps(0.08, u"最小行间隔"_qs);
     EXPECT_EQ(docfixtures::ids(doc.cues()), order);
 }
@@ -213,7 +214,8 @@ TEST(CueToolRules, AShiftCountsTheCuesItWouldStartPastTheVideosEnd)
         SubtitleState doc;
         doc.setCues(thirtyCues());
         doc.cueListView().setSelectedCueIDs(idsAt(doc, {0, 1}));
-        EXPECT_EQ(doc.cuesShiftedPast(c.target, doc.cueListView().selectedCueIDs(), c.offset, c.end), c.past);
+        EXPECT_EQ(doc.timeShift().cuesShiftedPast(c.target, doc.cueListView().selectedCueIDs(), c.offset, c.end),
+                  c.past);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleBurnStyle.h"
@@ -563,12 +564,12 @@ TEST(SubtitleLoading, WhatADiscardWouldLoseFollowsWhatTheDocumentHolds)
          Loss::material},
         {"a time shifted", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(TimeShiftTarget::all, {}, 1.0);
+             doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 1.0);
          },
          Loss::edits},
         {"a shift undone", [&](SubtitleState &doc) {
              imported(doc);
-             doc.shiftTimes(TimeShiftTarget::all, {}, 1.0);
+             doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 1.0);
              doc.undoManager()->undo();
          },
          Loss::material},

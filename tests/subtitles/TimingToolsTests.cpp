@@ -2,6 +2,7 @@
 
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/TimeShiftTarget.h"
 #include "subtitles/SubtitleFrameRatePreset.h"
 
 #include <QUndoStack>
@@ -82,135 +83,6 @@ TEST(TimingTools, CountsAndTexts)
     EXPECT_EQ(::detail(Issue::tooFast), u"每秒超过 20 个字"_qs);
     EXPECT_EQ(::detail(Issue::tooLong), u"单条超过 90 个字"_qs);
     EXPECT_EQ(::detail(Issue::overlap), u"跟下一条的时间叠在一起"_qs);
-}
-
-class ShiftTargets : public ::testing::Test {
-protected:
-    // Twelve cues; marks at positions 2, 5 and 9.
-    void SetUp() override
-    {
-        QList<SubtitleCue> cues;
-        for (int i = 0; i < 12; ++i)
-            cues.append(cue(2 + i, 3 + i, QString::number(i), std::nullopt, i == 2 || i == 5 || i == 9));
-        doc.setCues(cues);
-    }
-    void select(std::initializer_list<int> positions)
-    {
-        QSet<QUuid> ids;
-        for (int p : positions)
-            ids.insert(doc.cues()[p].id);
-        doc.cueListView().setSelectedCueIDs(ids);
-    }
-    static QList<qsizetype> range(qsizetype from, qsizetype to)
-    {
-        QList<qsizetype> r;
-        for (qsizetype i = from; i <= to; ++i)
-            r.append(i);
-        return r;
-    }
-
-    SubtitleState doc;
-};
-
-TEST_F(ShiftTargets, CoveredPositions)
-{
-    struct Case {
-        const char *name;
-        QList<int> selection;
-        Target target;
-        QList<qsizetype> expected;
-    };
-    const QList<Case> cases{
-        {"marks, nothing selected", {}, Target::betweenMarks, range(2, 5)},
-        {"marks, current 6", {6}, Target::betweenMarks, range(5, 9)},
-        {"marks, current on the last mark", {9}, Target::betweenMarks, {}},
-        {"marks, current after the last mark", {11}, Target::betweenMarks, {}},
-        {"marks, current before the first mark", {0}, Target::betweenMarks, range(2, 5)},
-        {"marks, current on a middle mark", {5, 1}, Target::betweenMarks, range(2, 5)},
-        {"current and after", {7, 3}, Target::currentAndAfter, range(3, 11)},
-        {"current and after, nothing selected", {}, Target::currentAndAfter, {}},
-        {"selected, in document order", {7, 3}, Target::selected, {3, 7}},
-        {"all", {}, Target::all, range(0, 11)},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        QSet<QUuid> ids;
-        for (int p : c.selection)
-            ids.insert(doc.cues()[p].id);
-        doc.cueListView().setSelectedCueIDs(ids);
-        EXPECT_EQ(doc.cueIndices(c.target, doc.cueListView().selectedCueIDs()), c.expected);
-    }
-
-    // With a single mark, "between marks" covers nothing.
-    doc.toggleMark(doc.cues()[5].id);
-    doc.toggleMark(doc.cues()[9].id);
-    EXPECT_TRUE(doc.cueIndices(Target::betweenMarks, doc.cueListView().selectedCueIDs()).isEmpty());
-    EXPECT_TRUE(SubtitleState().cueIndices(Target::all, {}).isEmpty());
-}
-
-TEST_F(ShiftTargets, ShiftByAnOffsetStopsAtZero)
-{
-    struct Case {
-        const char *name;
-        double offset;
-        int moved;
-        double firstStart;
-    };
-    // The earliest start is 2 s.
-    const QList<Case> cases{
-        {"past zero", -5, 12, 0},
-        {"exactly to zero", -2, 12, 0},
-        {"later", 1.5, 12, 3.5},
-        {"nothing", 0, 0, 2},
-        {"undefined", nan, 0, 2},
-        {"infinite", inf, 0, 2},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.name);
-        SubtitleState copy;
-        copy.setCues(doc.cues());
-        EXPECT_EQ(copy.shiftTimes(Target::all, {}, c.offset), c.moved);
-        EXPECT_EQ(copy.cues().first().start, c.firstStart);
-        EXPECT_EQ(copy.cues().last().end - copy.cues().last().start, 1.0);
-        EXPECT_EQ(copy.undoManager()->count(), c.moved > 0 ? 1 : 0);
-        if (c.moved > 0) {
-            EXPECT_EQ(copy.undoManager()->undoText(), u"平移时间"_qs);
-        }
-    }
-}
-
-TEST_F(ShiftTargets, ShiftToANewStartKeepsSpacing)
-{
-    const auto startOf = [&](const char *text) {
-        return doc.cues()[docfixtures::texts(doc.cues()).indexOf(QString::fromLatin1(text))].start;
-    };
-    select({4, 6});
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::selected, doc.cueListView().selectedCueIDs(), -1), 2);
-    EXPECT_EQ(startOf("4"), 0);
-    EXPECT_EQ(startOf("6"), 2);
-    EXPECT_EQ(startOf("5"), 7); // not covered
-    // The moved cues take their places in time; equal starts keep their order.
-    EXPECT_EQ(docfixtures::texts(doc.cues()).mid(0, 4), (QStringList{u"4"_qs, u"0"_qs, u"6"_qs, u"1"_qs}));
-    EXPECT_EQ(doc.cueListView().selectionCount(), 2);
-
-    // The current cue, the first selected one, now comes first.
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, doc.cueListView().selectedCueIDs(), 100), 12);
-    EXPECT_EQ(startOf("4"), 100);
-    EXPECT_EQ(startOf("5"), 107);
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, doc.cueListView().selectedCueIDs(), 100), 0);
-    EXPECT_EQ(doc.shiftTimesToStartAt(Target::currentAndAfter, doc.cueListView().selectedCueIDs(), nan), 12);
-    EXPECT_EQ(startOf("4"), 0);
-    EXPECT_EQ(doc.undoManager()->count(), 3);
-}
-
-TEST(TimingTools, ShiftClampsReversedEndsAtZero)
-{
-    SubtitleState doc;
-    doc.setCues({cue(3, 2.5, u"x"_qs), cue(4, 5, u"y"_qs)});
-    doc.shiftTimes(Target::all, {}, -10);
-    EXPECT_EQ(doc.cues()[0].start, 0);
-    EXPECT_EQ(doc.cues()[0].end, 0);
-    EXPECT_EQ(doc.cues()[1].start, 1);
 }
 
 TEST(TimingTools, FrameRateFactor)

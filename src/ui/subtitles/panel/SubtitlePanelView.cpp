@@ -6,6 +6,7 @@
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
 #include "subtitles/BackgroundSplit.h"
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
@@ -25,6 +26,7 @@
 #include "ui/widgets/CoalescedCall.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleTranslationRun.h"
 
@@ -440,7 +442,7 @@ void SubtitlePanelView::presentPending()
 
     flagSheet(shiftTimeKey, state.showShiftTimeSheet(),
               [&] {
-                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document, *list_, this);
+                  SubtitleShiftTimeSheet *sheet = SubtitleShiftTimeSheet::present(document.timeShift(), *list_, this);
                   sheet->setMediaDuration(mediaDuration());
                   return static_cast<QDialog *>(sheet);
               },

@@ -29,12 +29,12 @@ Foot addFoot(QDialog &sheet, QVBoxLayout &column, std::function<void()> cancel, 
 // Calls `refresh` whenever the cues of `state` change, while `sheet` lives.
 void followCues(QObject &sheet, SubtitleState &state, const std::function<void()> &refresh);
 
-// Opens a `Sheet` over `state` and its cue list `list`; `onClosed` runs
-// once it has closed.
-template <typename Sheet>
-Sheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent, std::function<void()> onClosed)
+// Opens a `Sheet` over `tool` (the document, or the part of it the sheet
+// works with) and its cue list `list`; `onClosed` runs once it has closed.
+template <typename Sheet, typename Tool>
+Sheet *present(Tool &tool, CueListViewState &list, QWidget *parent, std::function<void()> onClosed)
 {
-    auto *sheet = new Sheet(state, list, {}, parent);
+    auto *sheet = new Sheet(tool, list, {}, parent);
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     if (onClosed)
         QObject::connect(sheet, &QDialog::finished, sheet, [onClosed = std::move(onClosed)] { onClosed(); });

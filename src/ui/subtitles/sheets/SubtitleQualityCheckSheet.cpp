@@ -6,6 +6,7 @@
 #include "ui/widgets/ViewStyle.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
+#include "subtitles/CueTimeShift.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -57,7 +58,8 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, CueLi
     // The check covers the whole document (its filter shows every row with
     // a problem); with rows selected it also says how those rows fare.
     if (list.toolOpening() != CueToolOpening::allCues) {
-        const QList<qsizetype> selected = state.cueIndices(TimeShiftTarget::selected, list.selectedCueIDs());
+        const QList<qsizetype> selected =
+            state.timeShift().cueIndices(TimeShiftTarget::selected, list.selectedCueIDs());
         qsizetype withIssues = 0;
         for (qsizetype position : selected)
             withIssues += issues_.contains(state.cues()[position].id) ? 1 : 0;

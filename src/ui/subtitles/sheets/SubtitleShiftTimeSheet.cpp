@@ -23,19 +23,19 @@ const QString zeroTime = QStringLiteral("00:00:00,000");
 
 } // namespace
 
-SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, const CueListViewState &list,
+SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(CueTimeShift &shift, const CueListViewState &list,
                                                std::function<void()> dismiss, QWidget *parent)
-    : DismissibleSheet(std::move(dismiss), parent), state_(&state), list_(&list)
+    : DismissibleSheet(std::move(dismiss), parent), shift_(&shift), list_(&list)
 {
     const ThemePalette &theme = ThemePalette::current();
     setWindowModality(Qt::WindowModal);
     setWindowTitle(localized("平移时间"));
     viewstyle::setBackground(this, theme.panel);
-    connect(&state, &QObject::destroyed, this, [this] { this->dismiss(); });
+    connect(&shift, &QObject::destroyed, this, [this] { this->dismiss(); });
 
     // The range follows the selection: every cue, the current one and those
     // after it, or the selected rows.
-    target_ = SubtitleState::openingTimeShiftTarget(list.toolOpening());
+    target_ = CueTimeShift::openingTimeShiftTarget(list.toolOpening());
     newStartFollowsTarget_ = list.toolOpening() != CueToolOpening::allCues;
 
     auto *column = new QVBoxLayout(this);
@@ -58,7 +58,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, const CueLi
     newStartText_ = SheetParts::roundedField(zeroTime, QStringLiteral("newStartText"));
     newStartText_->setText(zeroTime);
     if (newStartFollowsTarget_) {
-        if (const std::optional<double> start = state.earliestStart(target_, list.selectedCueIDs()))
+        if (const std::optional<double> start = shift.earliestStart(target_, list.selectedCueIDs()))
             newStartText_->setText(formatSRTTimestamp(*start));
     }
     // Typing a start ends the following.
@@ -113,15 +113,15 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(SubtitleState &state, const CueLi
     confirm_ = foot.confirm;
 
     // The counts follow the document while the sheet is open.
-    CueToolSheet::followCues(*this, state, [this] { refresh(); });
+    connect(&shift, &CueTimeShift::cuesChanged, this, [this] { refresh(); });
     connect(&list, &CueListViewState::selectedCueIDsChanged, this, [this] { refresh(); });
     refresh();
 }
 
-SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(SubtitleState &state, CueListViewState &list, QWidget *parent,
+SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(CueTimeShift &shift, CueListViewState &list, QWidget *parent,
                                                         std::function<void()> onClosed)
 {
-    return CueToolSheet::present<SubtitleShiftTimeSheet>(state, list, parent, std::move(onClosed));
+    return CueToolSheet::present<SubtitleShiftTimeSheet>(shift, list, parent, std::move(onClosed));
 }
 
 QSet<QUuid> SubtitleShiftTimeSheet::selection() const
@@ -138,8 +138,8 @@ void SubtitleShiftTimeSheet::setMediaDuration(std::optional<double> seconds)
 void SubtitleShiftTimeSheet::chooseTarget(Target target)
 {
     target_ = target;
-    if (newStartFollowsTarget_ && state_) {
-        if (const std::optional<double> start = state_->earliestStart(target, selection()))
+    if (newStartFollowsTarget_ && shift_) {
+        if (const std::optional<double> start = shift_->earliestStart(target, selection()))
             newStartText_->setText(formatSRTTimestamp(*start));
     }
     refresh();
@@ -147,7 +147,7 @@ void SubtitleShiftTimeSheet::chooseTarget(Target target)
 
 std::optional<double> SubtitleShiftTimeSheet::pendingOffset() const
 {
-    if (!state_)
+    if (!shift_)
         return std::nullopt;
     const std::optional<double> seconds =
         parseSRTTimestamp(mode_ == Mode::offset ? offsetText_->text() : newStartText_->text());
@@ -155,7 +155,7 @@ std::optional<double> SubtitleShiftTimeSheet::pendingOffset() const
         return std::nullopt;
     if (mode_ == Mode::offset)
         return offsetSign_->currentIndex() == 1 ? -*seconds : *seconds;
-    return state_->offsetToStartAt(target_, selection(), *seconds);
+    return shift_->offsetToStartAt(target_, selection(), *seconds);
 }
 
 void SubtitleShiftTimeSheet::refresh()
@@ -168,7 +168,7 @@ void SubtitleShiftTimeSheet::refresh()
 
     bool targetCoversCues = false;
     for (const auto &[target, choice] : targetChoices_) {
-        const qsizetype count = state_ ? state_->cueIndices(target, selection()).size() : 0;
+        const qsizetype count = shift_ ? shift_->cueIndices(target, selection()).size() : 0;
         choice->setCurrent(target == target_);
         choice->setEnabled(count > 0);
         choice->setToolTip(count > 0 ? localizedFormat("这次会改动 %1$@ 行", {QString::number(count)})
@@ -179,8 +179,8 @@ void SubtitleShiftTimeSheet::refresh()
     confirm_->setEnabled(targetCoversCues);
 
     int past = 0;
-    if (const std::optional<double> offset = pendingOffset(); offset && mediaDuration_ && state_)
-        past = state_->cuesShiftedPast(target_, selection(), *offset, *mediaDuration_);
+    if (const std::optional<double> offset = pendingOffset(); offset && mediaDuration_ && shift_)
+        past = shift_->cuesShiftedPast(target_, selection(), *offset, *mediaDuration_);
     pastEnd_->setVisible(past > 0);
     if (past > 0)
         pastEnd_->setText(localizedFormat("平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到",
@@ -195,7 +195,7 @@ void SubtitleShiftTimeSheet::refresh()
 
 void SubtitleShiftTimeSheet::apply()
 {
-    if (!state_)
+    if (!shift_)
         return;
     const std::optional<double> seconds =
         parseSRTTimestamp(mode_ == Mode::offset ? offsetText_->text() : newStartText_->text());
@@ -205,8 +205,8 @@ void SubtitleShiftTimeSheet::apply()
         return;
     }
     const double offset = offsetSign_->currentIndex() == 1 ? -*seconds : *seconds;
-    const int moved = mode_ == Mode::offset ? state_->shiftTimes(target_, selection(), offset)
-                                            : state_->shiftTimesToStartAt(target_, selection(), *seconds);
+    const int moved = mode_ == Mode::offset ? shift_->shiftTimes(target_, selection(), offset)
+                                            : shift_->shiftTimesToStartAt(target_, selection(), *seconds);
     if (moved == 0) {
         errorMessage_ = localized("没有字幕被移动");
         refresh();

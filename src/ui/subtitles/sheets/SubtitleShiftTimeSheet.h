@@ -1,7 +1,7 @@
 #pragma once
 
 #include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/CueTimeShift.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>
@@ -22,7 +22,8 @@ class SegmentedControl;
 // The window-modal sheet that moves a range of a document's cues, either to
 // start at a typed time or by a typed offset forwards or backwards. Each
 // range says how many cues it would move and is unavailable when it covers
-// none; the ranges, the clamping at 0 and the undo step are the document's.
+// none; the ranges, the clamping at 0 and the undo step belong to the
+// document's time shift, the part the sheet is built on.
 // It opens on the range the selection gives and, with rows selected, on the
 // time that range starts at now, so confirming at once moves nothing.
 // Return confirms, Escape cancels.
@@ -32,14 +33,14 @@ public:
     enum class Mode { newStart, offset };
     using Target = TimeShiftTarget;
 
-    // The ranges follow the selection of `list`, the document's cue list.
-    // Without `dismiss` the sheet closes itself.
-    SubtitleShiftTimeSheet(SubtitleState &state, const CueListViewState &list, std::function<void()> dismiss = {},
+    // The ranges follow the selection of `list`, the cue list of the
+    // document `shift` belongs to. Without `dismiss` the sheet closes itself.
+    SubtitleShiftTimeSheet(CueTimeShift &shift, const CueListViewState &list, std::function<void()> dismiss = {},
                            QWidget *parent = nullptr);
 
     // Makes the sheet over `parent`'s window, opens it and deletes it once it
     // is closed; `onClosed` hears of the closing.
-    static SubtitleShiftTimeSheet *present(SubtitleState &state, CueListViewState &list, QWidget *parent,
+    static SubtitleShiftTimeSheet *present(CueTimeShift &shift, CueListViewState &list, QWidget *parent,
                                            std::function<void()> onClosed = {});
 
     Mode mode() const { return mode_; }
@@ -61,7 +62,7 @@ private:
     // The cue list's selection now, which every range but "all" starts from.
     QSet<QUuid> selection() const;
 
-    QPointer<SubtitleState> state_;
+    QPointer<CueTimeShift> shift_;
     QPointer<const CueListViewState> list_;
     Mode mode_ = Mode::newStart;
     Target target_ = Target::currentAndAfter;

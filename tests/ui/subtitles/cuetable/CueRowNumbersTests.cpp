@@ -4,6 +4,7 @@
 // hides or the sort moves.
 
 #include "subtitles/CueListViewState.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 
@@ -50,24 +51,24 @@ QList<Edit> edits()
         {"cues 7 to 30 shifted to start at 0",
          [select](SubtitleState &d) {
              select(d, {6});
-             d.shiftTimesToStartAt(Target::currentAndAfter, d.cueListView().selectedCueIDs(), 0);
+             d.timeShift().shiftTimesToStartAt(Target::currentAndAfter, d.cueListView().selectedCueIDs(), 0);
          }},
         {"selected rows shifted later",
          [select](SubtitleState &d) {
              select(d, {2, 3});
-             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 31);
+             d.timeShift().shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 31);
          }},
         {"a start typed before the first", [](SubtitleState &d) { d.updateCueStart(d.cues()[12].id, 0.5); }},
         {"a shift undone",
          [select](SubtitleState &d) {
              select(d, {1});
-             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 40);
+             d.timeShift().shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 40);
              d.undoManager()->undo();
          }},
         {"a shift undone and redone",
          [select](SubtitleState &d) {
              select(d, {1, 5});
-             d.shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 40);
+             d.timeShift().shiftTimes(Target::selected, d.cueListView().selectedCueIDs(), 40);
              d.undoManager()->undo();
              d.undoManager()->redo();
          }},

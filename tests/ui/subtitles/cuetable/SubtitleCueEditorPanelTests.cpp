@@ -2,6 +2,7 @@
 #include "SheetTestKit.h"
 #include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
@@ -383,7 +384,7 @@ TEST_F(CueEditor, FollowsUndoneEditsOfTheSelectedCue)
                                               FindReplaceScope::both, false, false),
               1);
     EXPECT_EQ(editor->originalEditor()->toPlainText(), QStringLiteral("最后条"));
-    doc.shiftTimes(TimeShiftTarget::all, {}, 2);
+    doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 2);
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:03:23,000"));
 
     doc.undoManager()->undo();

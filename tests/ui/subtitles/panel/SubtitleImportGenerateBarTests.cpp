@@ -6,6 +6,7 @@
 #include "services/TesselWhisperApp.h"
 #include "services/SettingsStore.h"
 #include "sibling/SiblingClock.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
@@ -341,7 +342,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
         BarFixture fixture;
         fixture.make();
         fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-        ASSERT_EQ(fixture.doc.shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
+        ASSERT_EQ(fixture.doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
         fixture.prompts->confirmAnswers = {false};
         test.replace(fixture);
         ASSERT_EQ(fixture.prompts->kinds(), QStringList{QStringLiteral("confirm")});
@@ -359,7 +360,7 @@ TEST(SubtitleImportGenerateBar, ReplacingAnEditedDocumentAsksFirst)
     BarFixture fixture;
     fixture.make();
     fixture.doc.loadSRTText(chinese, QStringLiteral("clip.zh.srt"));
-    fixture.doc.shiftTimes(TimeShiftTarget::all, {}, 2.0);
+    fixture.doc.timeShift().shiftTimes(TimeShiftTarget::all, {}, 2.0);
     fixture.doc.undoManager()->undo();
     fixture.prompts->confirmAnswers = {true};
     fixture.bar->clear();

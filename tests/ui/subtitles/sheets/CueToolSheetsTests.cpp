@@ -6,7 +6,9 @@
 #include "SubtitleDocumentFixtures.h"
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/subtitles/sheets/SubtitleFPSConvertSheet.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
@@ -101,7 +103,7 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
         const QList<SubtitleCue> before = doc.cues();
 
         {
-            SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+            SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
             sheet.show();
             EXPECT_EQ(sheet.target(), c.target);
             EXPECT_TRUE(named<RadioLabel>(sheet, QByteArray("target_" + ::rawValue(c.target).toLatin1()))
@@ -157,7 +159,7 @@ TEST(CueToolSheets, TheNewStartFollowsTheChosenRangeUntilOneIsTyped)
     SubtitleState doc;
     doc.setCues(thirtyCues());
     select(doc, {12, 20});
-    SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+    SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
     sheet.show();
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
     EXPECT_EQ(newStart->text(), u"00:00:34,000"_qs);
@@ -185,7 +187,7 @@ TEST(CueToolSheets, AShiftPastTheVideosEndSaysHowManyCuesBeforeItIsApplied)
     SubtitleState doc;
     doc.setCues(thirtyCues());
     select(doc, {25, 26});
-    SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+    SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
     sheet.show();
     sheet.setMediaDuration(80.0);
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
@@ -239,7 +241,7 @@ TEST(CueToolSheets, SelectionScopedSheetsFitInEveryLanguage)
         doc.updateCueEnd(doc.cues()[7].id, 26.5);
         select(doc, {6, 7, 8});
         {
-            SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+            SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
             sheet.show();
             sheet.setMediaDuration(40.0);
             named<QLineEdit>(sheet, "newStartText")->setText(u"00:00:39,000"_qs);

@@ -1,6 +1,7 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
+#include "subtitles/CueFindReplace.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"

@@ -1,6 +1,7 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 #include "ui/widgets/RadioLabel.h"
 #include "ui/widgets/SegmentedControl.h"
@@ -65,7 +66,7 @@ TEST(SubtitleShiftTimeSheet, WithoutASelectionOpensOnAllAndDimsWhatCoversNothing
     SubtitleState doc;
     doc.setCues(tenCues());
     {
-        SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+        SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
         sheet.show();
         EXPECT_EQ(sheet.width(), 440);
         EXPECT_EQ(sheet.target(), Target::all);
@@ -80,12 +81,12 @@ TEST(SubtitleShiftTimeSheet, WithoutASelectionOpensOnAllAndDimsWhatCoversNothing
     // One mark is not a range; two are.
     doc.toggleMark(doc.cues()[2].id);
     {
-        SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+        SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
         sheet.show();
         EXPECT_EQ(rowState(sheet, Target::betweenMarks), (RowState{false, noCue}));
     }
     doc.toggleMark(doc.cues()[5].id);
-    SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+    SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
     sheet.show();
     EXPECT_EQ(rowState(sheet, Target::betweenMarks), (RowState{true, moves(4)}));
 
@@ -101,7 +102,7 @@ TEST(SubtitleShiftTimeSheet, ASelectedCueOpensOnCurrentAndAfterWithEachRangesCou
     SubtitleState doc;
     doc.setCues(tenCues());
     doc.cueListView().selectCue(doc.cues()[2].id, false, false);
-    SubtitleShiftTimeSheet sheet(doc, doc.cueListView());
+    SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView());
     sheet.show();
     EXPECT_EQ(sheet.target(), Target::currentAndAfter);
     EXPECT_EQ(rowState(sheet, Target::selected), (RowState{true, moves(1)}));
@@ -124,7 +125,7 @@ TEST(SubtitleShiftTimeSheet, RefusesTextsThatAreNotThreeFields)
     doc.setCues(tenCues());
     const QList<SubtitleCue> before = doc.cues();
     int dismissed = 0;
-    SubtitleShiftTimeSheet sheet(doc, doc.cueListView(), [&] { ++dismissed; });
+    SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView(), [&] { ++dismissed; });
     sheet.show();
     auto *field = named<QLineEdit>(sheet, "newStartText");
     EXPECT_EQ(field->text(), u"00:00:00,000"_qs);
@@ -151,7 +152,7 @@ TEST(SubtitleShiftTimeSheet, BackwardOffsetStopsAtZeroAndTextsSurviveModeSwitche
     SubtitleState doc;
     doc.setCues({cue(1, 2, u"一"_qs), cue(4, 5, u"二"_qs)});
     int dismissed = 0;
-    SubtitleShiftTimeSheet sheet(doc, doc.cueListView(), [&] { ++dismissed; });
+    SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView(), [&] { ++dismissed; });
     sheet.show();
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
     auto *offset = named<QLineEdit>(sheet, "offsetText");
@@ -197,7 +198,7 @@ TEST(SubtitleShiftTimeSheet, AnEmptyDocumentOffersNoRangeAndEscapeCloses)
     SubtitleState doc;
     int closed = 0;
     QPointer<SubtitleShiftTimeSheet> sheet =
-        SubtitleShiftTimeSheet::present(doc, doc.cueListView(), &host, [&] { ++closed; });
+        SubtitleShiftTimeSheet::present(doc.timeShift(), doc.cueListView(), &host, [&] { ++closed; });
     ASSERT_TRUE(sheettest::waitFor([&] { return sheet->isVisible(); }));
     EXPECT_EQ(sheet->target(), Target::all);
     for (Target target : allTimeShiftTargets)

@@ -6,6 +6,7 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

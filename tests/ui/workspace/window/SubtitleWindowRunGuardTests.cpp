@@ -5,6 +5,7 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
+#include "subtitles/CueTimeShift.h"
 #include "subtitles/SRTCodec.h"
 #include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
@@ -100,7 +101,7 @@ TEST_F(SubtitleWindowGuards, EmptyingAnEditedDocumentAsksAndADeclineKeepsIt)
     handOver(clip);
     loadCues(3);
     SubtitleState *doc = document();
-    ASSERT_EQ(doc->shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
+    ASSERT_EQ(doc->timeShift().shiftTimes(TimeShiftTarget::all, {}, 2.0), 3);
 
     auto *clear = mode()->importBar()->findChild<QAbstractButton *>(QStringLiteral("clear"));
     ASSERT_TRUE(clear);
