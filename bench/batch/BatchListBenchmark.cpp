@@ -20,12 +20,16 @@
 #include "batch/intake/BatchIntake.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "batch/list/BatchSubtitleServices.h"
+#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchRunRecord.h"
+#include "services/LocalizedMessage.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/prerun/BatchPreRunCheck.h"
 #include "ui/batch/queue/BatchQueueWindowView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
+#include "ui/batch/tabkit/BatchTabContext.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tabkit/FrameRefresh.h"
 
@@ -61,8 +65,8 @@ QList<BatchSubtitleItem> syntheticItems(int count)
         Kind::srtReady,
         Kind::translated,
         Kind::done,
-        BatchSubtitleStage::failed(QStringLiteral("识别失败")),
-        BatchSubtitleStage::failed(QStringLiteral("压制失败\n\n输出文件夹不可写，换一个输出位置后重试。")),
+        BatchSubtitleStage::failed(localizedMessage(QStringLiteral("识别失败"))),
+        BatchSubtitleStage::failed(localizedMessage(QStringLiteral("压制失败\n\n输出文件夹不可写，换一个输出位置后重试。"))),
         Kind::pendingSRT,
         Kind::done,
     };
@@ -89,7 +93,7 @@ QList<BatchSubtitleItem> syntheticItems(int count)
             break; // size unknown
         }
         if (index % 11 == 0)
-            made.containerNote = BatchContainerNote{QStringLiteral("MKV"), QStringLiteral("输出改用 MKV")};
+            made.containerNote = BatchContainerNote{verbatimMessage(QStringLiteral("MKV")), localizedMessage(QStringLiteral("输出改用 MKV"))};
         items.append(made);
     }
     return items;
@@ -216,9 +220,9 @@ void BM_PagingAgainstAPlainList(benchmark::State &state)
     const QList<BatchSubtitleItem> items = syntheticItems(kManyCount);
     Batch batch(QStringLiteral("paging"), items);
     BatchTabState tabState(*batch.defaults);
-    BatchBusyWatch busy(*batch.manager);
+    BatchBusyWatch busy(*batch.manager, batch.manager->runRecord());
     BatchPreRunCheck check(tabState, BatchPreRunCheck::Operations::of(*batch.manager));
-    BatchItemListView ours({*batch.manager, tabState, check, busy}, nullptr);
+    BatchItemListView ours(BatchTabContext::of(*batch.manager, tabState, check, busy), nullptr);
     QStringListModel names(fileNames(items));
     QListView plain;
     plain.setModel(&names);
@@ -270,15 +274,15 @@ void startRun(BatchSubtitleManager &manager)
     plan.phases = {{BatchRunPhase::recognize, everyone}, {BatchRunPhase::prepare, everyone},
                    {BatchRunPhase::burn, everyone}};
     manager.setSelectedIDs(everyone);
-    manager.run().setRunPlan(plan);
-    manager.run().setIsRunning(true);
+    manager.runRecord().setRunPlan(plan);
+    manager.runRecord().setIsRunning(true);
 }
 
 void endRun(BatchSubtitleManager &manager)
 {
-    manager.run().setActiveProgress(std::nullopt);
-    manager.run().setIsRunning(false);
-    manager.run().setRunPlan(std::nullopt);
+    manager.runRecord().setActiveProgress(std::nullopt);
+    manager.runRecord().setIsRunning(false);
+    manager.runRecord().setRunPlan(std::nullopt);
 }
 
 // The run's changes as the engine makes them; `turn` gives the event loop
@@ -295,8 +299,8 @@ template <typename Turn> void streamRun(BatchSubtitleManager &manager, bool turn
             if (turnAfterEveryChange)
                 turn();
             for (int tick = 1; tick <= 10; ++tick) {
-                manager.run().setActiveProgress(
-                    BatchRunControl::ActiveProgress{item.relativePath, labels[stage], tick / 10.0});
+                manager.runRecord().setActiveProgress(
+                    BatchRunControl::ActiveProgress{item.relativePath, localizedMessage(labels[stage]), tick / 10.0});
                 if (turnAfterEveryChange)
                     turn();
             }
@@ -317,7 +321,7 @@ void BM_RunStreamWithTheTabAgainstNone(benchmark::State &state)
         Batch bare(QStringLiteral("stream-bare"), pendingItems());
         std::unique_ptr<BatchSubtitleModeView> view = showTab(shown);
         // The queue window follows the same list beside the tab.
-        auto queue = std::make_unique<BatchQueueWindowView>(*shown.manager, nullptr);
+        auto queue = std::make_unique<BatchQueueWindowView>(*shown.manager, shown.manager->runRecord(), shown.manager->run(), nullptr);
         queue->resize(720, 560);
         queue->show();
         settleAndPaint(*queue);

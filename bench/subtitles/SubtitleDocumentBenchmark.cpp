@@ -2,9 +2,10 @@
 // cues are rebuilt through the sentence splitter) and undoing an edit of the
 // whole document.
 
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleState.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/CueTimeShift.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleState.h"
 
 #include <QCoreApplication>
 #include <QUndoStack>
@@ -60,7 +61,7 @@ void undoWholeDocumentEdit(benchmark::State &state)
     int notifications = 0;
     QObject::connect(&doc, &SubtitleState::cuesChanged, [&] { ++notifications; });
     const qsizetype before = doc.cues().size();
-    doc.mergeAllIntoSentences();
+    doc.split().mergeAllIntoSentences();
     const qsizetype after = doc.cues().size();
 
     for (auto _ : state) {

@@ -22,6 +22,7 @@
 #include "services/SettingsStore.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/SubtitleBurnStyle.h"
 #include "subtitles/SubtitleState.h"
 #include "FakeMediaPlayer.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
@@ -261,7 +262,7 @@ void BM_EditorKeystrokeAgainstOnePass(benchmark::State &state)
     SubtitleLivePreviewOverlay overlay(doc, player, false);
     overlay.resize(640, 360);
     overlay.show();
-    SubtitleCueEditorPanel editor(doc);
+    SubtitleCueEditorPanel editor(doc, doc.cueListView());
     editor.resize(360, 300);
     editor.show();
     doc.cueListView().selectCue(last.id, false, false);
@@ -284,7 +285,7 @@ void BM_EditorKeystrokeAgainstOnePass(benchmark::State &state)
         });
         ++turn;
     }
-    if (overlay.shownText() != doc.previewText(player.position()))
+    if (overlay.shownText() != doc.burnStyle().previewText(player.position()))
         state.SkipWithError("the live subtitle did not follow the edit");
     report(state, pair, "a keystroke in the cue editor", "one pass over the cues", "keystroke_vs_pass");
 }
