@@ -1,11 +1,11 @@
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
-#include "subtitles/SubtitleTranslationRun.h"
 
 #include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
+#include "subtitles/CueTimeShift.h"
+#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QThread>
 #include <QUndoStack>
