@@ -55,6 +55,17 @@ inline qsizetype positionOf(const QList<SubtitleCue> &cues, const QUuid &id)
     return -1;
 }
 
+// One line of `characters` Chinese characters without a space or a mark:
+// material the splitter can only cut by length.
+inline QString oneLongLine(int characters)
+{
+    QString text;
+    text.reserve(characters);
+    for (int i = 0; i < characters; ++i)
+        text += QChar(0x4E00 + i % 500);
+    return text;
+}
+
 } // namespace docfixtures
 
 inline void PrintTo(const SubtitleCue &cue, std::ostream *os)

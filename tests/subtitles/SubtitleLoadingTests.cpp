@@ -310,15 +310,7 @@ TEST(SubtitleLoading, ManualLimitReachesTheSplitter)
 
 // --- splitting large material in the background ------------------------------------
 
-// One line of `characters` Chinese characters without a space or a mark.
-QString oneLongLine(int characters)
-{
-    QString text;
-    text.reserve(characters);
-    for (int i = 0; i < characters; ++i)
-        text += QChar(0x4E00 + i % 500);
-    return text;
-}
+using docfixtures::oneLongLine;
 
 QStringList textsOf(const QList<SubtitleCue> &cues)
 {

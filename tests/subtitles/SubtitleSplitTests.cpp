@@ -109,15 +109,7 @@ struct Rig {
     SubtitleSplit split{document};
 };
 
-// One line of `characters` Chinese characters without a space or a mark.
-QString oneLongLine(int characters)
-{
-    QString text;
-    text.reserve(characters);
-    for (int i = 0; i < characters; ++i)
-        text += QChar(0x4E00 + i % 500);
-    return text;
-}
+using docfixtures::oneLongLine;
 
 bool splitFinished(const SubtitleSplit &split)
 {

@@ -2,6 +2,8 @@
 // cues: every command that splits or re-splits returns at once, the panel
 // says "正在切分字幕…", the window goes on handling events, and the cues
 // land as one step.
+
+#include "SubtitleDocumentFixtures.h"
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
@@ -18,15 +20,7 @@ using windowrun::SubtitleWindowRun;
 using windowrun::named;
 using windowrun::waitFor;
 
-// One line of `characters` Chinese characters without a space or a mark.
-QString oneLongLine(int characters)
-{
-    QString text;
-    text.reserve(characters);
-    for (int i = 0; i < characters; ++i)
-        text += QChar(0x4E00 + i % 500);
-    return text;
-}
+using docfixtures::oneLongLine;
 
 class SubtitleSplitWindowRun : public SubtitleWindowRun {
 protected:
