@@ -235,13 +235,3 @@ FindReplaceTally CueFindReplace::replaceAllCounted(const QString &query, const Q
     document_.registerUndoStep(std::move(before), name);
     return tally;
 }
-
-QSet<QUuid> CueFindReplace::cueIDsAmong(const QSet<QUuid> &ids) const
-{
-    QSet<QUuid> present;
-    for (const QUuid &id : ids) {
-        if (document_.indexOfCue(id) >= 0)
-            present.insert(id);
-    }
-    return present;
-}

@@ -49,10 +49,6 @@ public:
                                        bool caseSensitive, bool wholeWord,
                                        const std::optional<QSet<QUuid>> &within = std::nullopt);
 
-    // Those of `ids` that name a cue of the document now: the rows a search
-    // within them covers.
-    QSet<QUuid> cueIDsAmong(const QSet<QUuid> &ids) const;
-
 private:
     SearchableCues &document_;
 };

@@ -281,18 +281,20 @@ void CueListViewState::cueFilterDidChange(CueFilter previous)
 
 CueToolOpening CueListViewState::toolOpening() const
 {
-    qsizetype selectedRows = 0;
-    for (const QUuid &id : selectedCueIDs_) {
-        if (document_.indexOfCue(id) >= 0 && ++selectedRows > 1)
-            return CueToolOpening::selectedRows;
-    }
-    return selectedRows == 1 ? CueToolOpening::currentCue : CueToolOpening::allCues;
+    const qsizetype rows = selectedRows().size();
+    return rows > 1 ? CueToolOpening::selectedRows : rows == 1 ? CueToolOpening::currentCue : CueToolOpening::allCues;
 }
 
 std::optional<QSet<QUuid>> CueListViewState::toolOpeningRows() const
 {
-    if (toolOpening() != CueToolOpening::selectedRows)
+    QSet<QUuid> rows = selectedRows();
+    if (rows.size() < 2)
         return std::nullopt;
+    return rows;
+}
+
+QSet<QUuid> CueListViewState::selectedRows() const
+{
     QSet<QUuid> rows;
     for (const QUuid &id : selectedCueIDs_) {
         if (document_.indexOfCue(id) >= 0)

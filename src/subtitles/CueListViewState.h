@@ -97,6 +97,9 @@ public:
     // The rows a tool that works on a set of rows opens on: the selected
     // ones when several are, nothing (every cue) otherwise.
     std::optional<QSet<QUuid>> toolOpeningRows() const;
+    // The selected identifiers that name a cue of the document now: the
+    // rows every tool counts as selected.
+    QSet<QUuid> selectedRows() const;
 
     // The selected identifiers, as an undo step keeps them.
     std::any saveForUndo() const override;

@@ -148,10 +148,6 @@ TEST(CueFindReplace, FindsAndCountsWhatTheTableHoldsAndReplacesNothingUnmatched)
     EXPECT_EQ(part.replaceAll(u"cat"_qs, u"x"_qs, Scope::original, false, false), 0);
     EXPECT_TRUE(table.undoSteps.isEmpty());
     EXPECT_EQ(table.listsWritten, 0);
-
-    // Only identifiers that still name a cue are rows a search covers.
-    EXPECT_EQ(part.cueIDsAmong({id[0], id[2]}), QSet<QUuid>{id[0]});
-    EXPECT_TRUE(part.cueIDsAmong({}).isEmpty());
 }
 
 } // namespace

@@ -419,6 +419,7 @@ TEST(CueListViewState, ToolsOpenOnTheSelectedRowsThatExist)
         for (int i = 0; i < c.unknown; ++i)
             selected.insert(QUuid::createUuid());
         rig.list.setSelectedCueIDs(selected);
+        EXPECT_EQ(rig.list.selectedRows(), known);
         EXPECT_EQ(rig.list.toolOpening(), c.opening);
         EXPECT_EQ(rig.list.toolOpeningRows(),
                   c.opening == CueToolOpening::selectedRows ? std::optional(known) : std::nullopt);

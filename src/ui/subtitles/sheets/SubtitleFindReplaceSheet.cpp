@@ -77,7 +77,7 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(CueFindReplace &findReplace, 
     column->addLayout(options);
 
     // The rows selected now; several of them are what the search starts on.
-    selectionAtOpening_ = findReplace.cueIDsAmong(list.selectedCueIDs());
+    selectionAtOpening_ = list.selectedRows();
     withinSelection_ = new QCheckBox(
         selectionAtOpening_.isEmpty()
             ? localized("只在选中的行里查找")

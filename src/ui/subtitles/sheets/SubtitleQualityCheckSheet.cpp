@@ -6,7 +6,6 @@
 #include "ui/widgets/ViewStyle.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
-#include "subtitles/CueTimeShift.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,11 +57,10 @@ SubtitleQualityCheckSheet::SubtitleQualityCheckSheet(SubtitleState &state, CueLi
     // The check covers the whole document (its filter shows every row with
     // a problem); with rows selected it also says how those rows fare.
     if (list.toolOpening() != CueToolOpening::allCues) {
-        const QList<qsizetype> selected =
-            state.timeShift().cueIndices(TimeShiftTarget::selected, list.selectedCueIDs());
+        const QSet<QUuid> selected = list.selectedRows();
         qsizetype withIssues = 0;
-        for (qsizetype position : selected)
-            withIssues += issues_.contains(state.cues()[position].id) ? 1 : 0;
+        for (const QUuid &id : selected)
+            withIssues += issues_.contains(id) ? 1 : 0;
         const QString rows = QString::number(selected.size());
         QLabel *selection = SheetParts::wrappedText(
             withIssues > 0 ? localizedFormat("选中的 %1$@ 行里有 %2$@ 行有问题", {rows, QString::number(withIssues)})
