@@ -168,7 +168,7 @@ void CueFindReplace::replaceMatch(const FindReplaceMatch &match, const QString &
 {
     // Recorded also when the cue is gone and nothing changes.
     const QString name = localized("替换");
-    std::any before = document_.saveUndoStep();
+    QList<SubtitleCue> before = document_.cues();
     const qsizetype index = document_.indexOfCue(match.cueID);
     if (index >= 0) {
         LiteralSearch search(query, caseSensitive, wholeWord);
@@ -177,7 +177,7 @@ void CueFindReplace::replaceMatch(const FindReplaceMatch &match, const QString &
         // In place, so that the cue table redraws one row.
         document_.replaceCue(index, cue);
     }
-    document_.registerUndoStep(std::move(before), name);
+    document_.registerCuesUndo(std::move(before), name);
 }
 
 FindReplaceTally CueFindReplace::tallyMatches(const QList<FindReplaceMatch> &matches, const QString &query,
@@ -222,7 +222,7 @@ FindReplaceTally CueFindReplace::replaceAllCounted(const QString &query, const Q
     // Counted before the fields change: what was there is what was replaced.
     const FindReplaceTally tally = tallyMatches(matches, query, caseSensitive, wholeWord);
     const QString name = localized("全部替换");
-    std::any before = document_.saveUndoStep();
+    QList<SubtitleCue> before = document_.cues();
     LiteralSearch search(query, caseSensitive, wholeWord);
     QList<SubtitleCue> rewritten = document_.cues();
     // Each field gives at most one match, so none is rewritten twice.
@@ -232,6 +232,6 @@ FindReplaceTally CueFindReplace::replaceAllCounted(const QString &query, const Q
             rewriteField(rewritten[found], match.inTranslated, false, search, replacement);
     }
     document_.setCues(rewritten);
-    document_.registerUndoStep(std::move(before), name);
+    document_.registerCuesUndo(std::move(before), name);
     return tally;
 }

@@ -6,8 +6,6 @@
 #include <QString>
 #include <QUuid>
 
-#include <any>
-
 // What find and replace reads and writes of the document it searches: the
 // cues, one cue rewritten where it stands or the whole list at once, and the
 // undo step of a replacement.
@@ -24,10 +22,7 @@ public:
     virtual void replaceCue(qsizetype index, const SubtitleCue &cue) = 0;
     // The whole list replaced as one change, with no undo step of its own.
     virtual void setCues(const QList<SubtitleCue> &cues) = 0;
-
-    // The document as one undo step would bring it back, taken before the
-    // replacement; find and replace holds it without reading it.
-    virtual std::any saveUndoStep() const = 0;
-    // One undo step named `actionName` that brings back `before`.
-    virtual void registerUndoStep(std::any before, const QString &actionName) = 0;
+    // One undo step named `actionName` that brings back `before`, the list
+    // as it was; the rest of the document stays as it is now.
+    virtual void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) = 0;
 };

@@ -4,7 +4,6 @@
 // tools change times only. Each records one undo step when it changes
 // something.
 
-#include "subtitles/CueTimeShift.h"
 #include "subtitles/SubtitleState.h"
 
 #include "services/Localization.h"

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <any>
 #include <functional>
 #include <utility>
 
@@ -19,18 +18,11 @@ namespace {
 
 // The cues find and replace works on, without a document around them: a
 // list that tells a cue rewritten where it stands from a whole new list, and
-// undo steps that bring back what was saved when they were taken.
+// undo steps that bring back the list as it was.
 class FakeTable final : public SearchableCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
-    qsizetype indexOfCue(const QUuid &id) const override
-    {
-        for (qsizetype i = 0; i < list.size(); ++i) {
-            if (list[i].id == id)
-                return i;
-        }
-        return -1;
-    }
+    qsizetype indexOfCue(const QUuid &id) const override { return docfixtures::positionOf(list, id); }
     void replaceCue(qsizetype index, const SubtitleCue &cue) override
     {
         list[index] = cue;
@@ -41,10 +33,9 @@ public:
         list = cues;
         ++listsWritten;
     }
-    std::any saveUndoStep() const override { return list; }
-    void registerUndoStep(std::any before, const QString &actionName) override
+    void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) override
     {
-        undoSteps.append({std::any_cast<QList<SubtitleCue>>(std::move(before)), actionName});
+        undoSteps.append({std::move(before), actionName});
     }
     void undo() { list = undoSteps.takeLast().first; }
 
