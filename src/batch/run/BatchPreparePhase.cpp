@@ -10,6 +10,7 @@
 #include "batch/run/BatchDocumentSplit.h"
 #include "services/ListText.h"
 #include "services/Localization.h"
+#include "services/MarkdownText.h"
 #include "services/OutputCommit.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SRTParseError.h"

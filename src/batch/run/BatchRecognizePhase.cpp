@@ -8,6 +8,7 @@
 #include "batch/run/BatchDocumentSplit.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
+#include "services/MarkdownText.h"
 #include "services/OutputCommit.h"
 #include "subtitles/RecognitionSanityCheck.h"
 #include "subtitles/RecognitionSegmentation.h"

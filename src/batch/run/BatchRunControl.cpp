@@ -333,6 +333,14 @@ void BatchRunControl::resetStagesForReprocess(const QSet<QString> &ids)
     }
 }
 
+// A translation service refused for quota or rate limit: the record's note
+// says why and what the user can do next, and the run waits at the gate.
+void BatchRunControl::pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason)
+{
+    record_.noteTranslationQuota(itemName, reason);
+    setPaused(true);
+}
+
 void BatchRunControl::togglePause()
 {
     if (pauseGate_.isPaused) {

@@ -132,9 +132,6 @@ public:
     // Shows why the run paused on a provider quota (the record's note) and
     // closes the gate.
     void pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason);
-    // Backslash-escapes every Markdown punctuation character, so outside
-    // text cannot add links or markup to a formatted note.
-    static QString escapedMarkdown(const QString &text);
 
     // --- run plan ------------------------------------------------------------
     // For each asked phase, in the given order, the ids of list items that
