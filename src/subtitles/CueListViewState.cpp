@@ -4,10 +4,9 @@
 #include "subtitles/CueListViewState.h"
 
 #include "services/Localization.h"
+#include "services/ObservedField.h"
 #include "subtitles/ListedCues.h"
 #include "subtitles/TextUnits.h"
-
-#include <QThread>
 
 #include <algorithm>
 #include <numeric>
@@ -15,17 +14,6 @@
 CueListViewState::CueListViewState(const ListedCues &document, QObject *parent)
     : QObject(parent), document_(document)
 {
-}
-
-template <typename T>
-void CueListViewState::assign(T &field, const T &value, void (CueListViewState::*changed)())
-{
-    Q_ASSERT_X(QThread::currentThread() == thread(), "CueListViewState",
-               "a cue list's view is used on its own (the main) thread only");
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
 }
 
 QString CueListViewState::rawValue(CueFilter filter)
@@ -64,39 +52,39 @@ QString CueListViewState::title(CueFilter filter)
 
 void CueListViewState::setSelectedCueIDs(const QSet<QUuid> &ids)
 {
-    assign(selectedCueIDs_, ids, &CueListViewState::selectedCueIDsChanged);
+    assignConfined(*this, selectedCueIDs_, ids, &CueListViewState::selectedCueIDsChanged);
     syncSelectionCount();
 }
 
 void CueListViewState::syncSelectionCount()
 {
-    assign(selectionCount_, int(selectedCueIDs_.size()), &CueListViewState::selectionCountChanged);
+    assignConfined(*this, selectionCount_, int(selectedCueIDs_.size()), &CueListViewState::selectionCountChanged);
 }
 
 void CueListViewState::setSelectionAnchorID(const std::optional<QUuid> &id)
 {
-    assign(selectionAnchorID_, id, &CueListViewState::selectionAnchorIDChanged);
+    assignConfined(*this, selectionAnchorID_, id, &CueListViewState::selectionAnchorIDChanged);
 }
 
 void CueListViewState::setCueSortColumn(CueSortColumn column)
 {
-    assign(cueSortColumn_, column, &CueListViewState::cueSortColumnChanged);
+    assignConfined(*this, cueSortColumn_, column, &CueListViewState::cueSortColumnChanged);
 }
 
 void CueListViewState::setCueSortAscending(bool ascending)
 {
-    assign(cueSortAscending_, ascending, &CueListViewState::cueSortAscendingChanged);
+    assignConfined(*this, cueSortAscending_, ascending, &CueListViewState::cueSortAscendingChanged);
 }
 
 void CueListViewState::setCueCharCountBasis(CueTextBasis basis)
 {
-    assign(cueCharCountBasis_, basis, &CueListViewState::cueCharCountBasisChanged);
+    assignConfined(*this, cueCharCountBasis_, basis, &CueListViewState::cueCharCountBasisChanged);
 }
 
 void CueListViewState::setCueFilter(CueFilter filter)
 {
     const CueFilter previous = cueFilter_;
-    assign(cueFilter_, filter, &CueListViewState::cueFilterChanged);
+    assignConfined(*this, cueFilter_, filter, &CueListViewState::cueFilterChanged);
     cueFilterDidChange(previous);
 }
 

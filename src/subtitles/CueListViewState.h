@@ -128,8 +128,6 @@ Q_SIGNALS:
     void selectionAnchorIDChanged();
 
 private:
-    template <typename T>
-    void assign(T &field, const T &value, void (CueListViewState::*changed)());
     QSet<QUuid> visibleCueIDs() const;
 
     const ListedCues &document_;

@@ -68,9 +68,6 @@ Q_SIGNALS:
     void emphasisChanged();
 
 private:
-    template <typename T>
-    void assign(T &field, const T &value, void (SubtitleBurnStyle::*changed)());
-
     const DisplayedCues &document_;
     double fontSize_ = 28;
     bool hideTrailingPunctuation_ = false;

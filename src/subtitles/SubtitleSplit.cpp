@@ -1,11 +1,10 @@
 #include "subtitles/SubtitleSplit.h"
 
 #include "services/Localization.h"
+#include "services/ObservedField.h"
 #include "subtitles/BackgroundSplit.h"
 #include "subtitles/SplittableCues.h"
 #include "subtitles/TextUnits.h"
-
-#include <QThread>
 
 #include <utility>
 
@@ -117,50 +116,39 @@ SubtitleSplit::SubtitleSplit(SplittableCues &document, QObject *parent)
 // The worker goes with its owner, and with it the cues it was making.
 SubtitleSplit::~SubtitleSplit() = default;
 
-template <typename T>
-void SubtitleSplit::assign(T &field, const T &value, void (SubtitleSplit::*changed)())
-{
-    Q_ASSERT_X(QThread::currentThread() == thread(), "SubtitleSplit",
-               "a document's split is used on its own (the main) thread only");
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void SubtitleSplit::setRawSegments(const TimedTexts &segments)
 {
-    assign(material_.segments, segments, &SubtitleSplit::rawSegmentsChanged);
+    assignConfined(*this, material_.segments, segments, &SubtitleSplit::rawSegmentsChanged);
 }
 
 void SubtitleSplit::setRawSegmentsAreTranscribed(bool transcribed)
 {
-    assign(material_.transcribed, transcribed, &SubtitleSplit::rawSegmentsAreTranscribedChanged);
+    assignConfined(*this, material_.transcribed, transcribed, &SubtitleSplit::rawSegmentsAreTranscribedChanged);
 }
 
 void SubtitleSplit::setRawSegmentsMergeAllowed(bool allowed)
 {
-    assign(material_.mergeAllowed, allowed, &SubtitleSplit::rawSegmentsMergeAllowedChanged);
+    assignConfined(*this, material_.mergeAllowed, allowed, &SubtitleSplit::rawSegmentsMergeAllowedChanged);
 }
 
 void SubtitleSplit::assignSplitTier(SentenceSplitter::Tier tier)
 {
-    assign(splitTier_, tier, &SubtitleSplit::splitTierChanged);
+    assignConfined(*this, splitTier_, tier, &SubtitleSplit::splitTierChanged);
 }
 
 void SubtitleSplit::setMaxCharsPerCue(const std::optional<int> &maxChars)
 {
-    assign(maxCharsPerCue_, maxChars, &SubtitleSplit::maxCharsPerCueChanged);
+    assignConfined(*this, maxCharsPerCue_, maxChars, &SubtitleSplit::maxCharsPerCueChanged);
 }
 
 void SubtitleSplit::setResplitTargetMaxChars(int maxChars)
 {
-    assign(resplitTargetMaxChars_, maxChars, &SubtitleSplit::resplitTargetMaxCharsChanged);
+    assignConfined(*this, resplitTargetMaxChars_, maxChars, &SubtitleSplit::resplitTargetMaxCharsChanged);
 }
 
 void SubtitleSplit::setSplitting(bool splitting)
 {
-    assign(isSplitting_, splitting, &SubtitleSplit::isSplittingChanged);
+    assignConfined(*this, isSplitting_, splitting, &SubtitleSplit::isSplittingChanged);
 }
 
 bool SubtitleSplit::needsResplit(const SubtitleCue &cue) const { return isLong(cue.text, resplitTargetMaxChars_); }

@@ -110,9 +110,6 @@ Q_SIGNALS:
     void isSplittingChanged();
 
 private:
-    template <typename T>
-    void assign(T &field, const T &value, void (SubtitleSplit::*changed)());
-
     // The tier, kept in each of the document's undo steps.
     std::any saveForUndo() const override;
     void restoreFromUndo(const std::any &saved) override;

@@ -1,5 +1,6 @@
 #include "subtitles/SubtitleState.h"
 
+#include "services/ObservedField.h"
 #include "subtitles/CueFindReplace.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/CueTimeShift.h"
@@ -51,16 +52,6 @@ void SubtitleState::assertMainThread() const
                "a subtitle document is used on its own (the main) thread only");
 }
 
-template <typename T>
-void SubtitleState::assign(T &field, const T &value, void (SubtitleState::*changed)())
-{
-    assertMainThread();
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void SubtitleState::setCues(const QList<SubtitleCue> &cues)
 {
     assertMainThread();
@@ -74,7 +65,7 @@ void SubtitleState::setCues(const QList<SubtitleCue> &cues)
 
 void SubtitleState::setSourceFileName(const std::optional<QString> &name)
 {
-    assign(sourceFileName_, name, &SubtitleState::sourceFileNameChanged);
+    assignConfined(*this, sourceFileName_, name, &SubtitleState::sourceFileNameChanged);
 }
 
 
@@ -82,12 +73,12 @@ void SubtitleState::setSourceFileName(const std::optional<QString> &name)
 
 void SubtitleState::setOutputMode(SubtitleOutputMode mode)
 {
-    assign(outputMode_, mode, &SubtitleState::outputModeChanged);
+    assignConfined(*this, outputMode_, mode, &SubtitleState::outputModeChanged);
 }
 
 void SubtitleState::setEditingText(bool editing)
 {
-    assign(isEditingText_, editing, &SubtitleState::isEditingTextChanged);
+    assignConfined(*this, isEditingText_, editing, &SubtitleState::isEditingTextChanged);
 }
 
 
@@ -95,7 +86,7 @@ void SubtitleState::setEditingText(bool editing)
 
 void SubtitleState::setPreviewVisible(bool visible)
 {
-    assign(isPreviewVisible_, visible, &SubtitleState::isPreviewVisibleChanged);
+    assignConfined(*this, isPreviewVisible_, visible, &SubtitleState::isPreviewVisibleChanged);
 }
 
 
@@ -104,7 +95,7 @@ void SubtitleState::setPreviewVisible(bool visible)
 
 void SubtitleState::setBilingualDisplayMode(BilingualDisplayMode mode)
 {
-    assign(bilingualDisplayMode_, mode, &SubtitleState::bilingualDisplayModeChanged);
+    assignConfined(*this, bilingualDisplayMode_, mode, &SubtitleState::bilingualDisplayModeChanged);
 }
 
 

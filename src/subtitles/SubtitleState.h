@@ -252,8 +252,6 @@ Q_SIGNALS:
     void cuesJoinedOrCut();
 
 private:
-    template <typename T>
-    void assign(T &field, const T &value, void (SubtitleState::*changed)());
     void assertMainThread() const;
 
     // Replaces one cue where it stands (notifies `cueChanged`); also the

@@ -1,5 +1,7 @@
 #include "subtitles/SubtitleTranslationRun.h"
 
+#include "services/ObservedField.h"
+
 #include "translation/DeepLDocumentTranslator.h"
 #include "translation/SubtitleTranslator.h"
 #include "translation/TranslationCancellation.h"
@@ -29,30 +31,19 @@ SubtitleTranslationRun::~SubtitleTranslationRun()
         runningTranslation_->cancel();
 }
 
-template <typename T>
-void SubtitleTranslationRun::assign(T &field, const T &value, void (SubtitleTranslationRun::*changed)())
-{
-    Q_ASSERT_X(QThread::currentThread() == thread(), "SubtitleTranslationRun",
-               "a document's translation is used on its own (the main) thread only");
-    if (field == value)
-        return;
-    field = value;
-    Q_EMIT(this->*changed)();
-}
-
 void SubtitleTranslationRun::setSelectedProvider(TranslationProviderID provider)
 {
-    assign(selectedProvider_, provider, &SubtitleTranslationRun::selectedProviderChanged);
+    assignConfined(*this, selectedProvider_, provider, &SubtitleTranslationRun::selectedProviderChanged);
 }
 
 void SubtitleTranslationRun::setTargetLanguageName(const QString &name)
 {
-    assign(targetLanguageName_, name, &SubtitleTranslationRun::targetLanguageNameChanged);
+    assignConfined(*this, targetLanguageName_, name, &SubtitleTranslationRun::targetLanguageNameChanged);
 }
 
 void SubtitleTranslationRun::setChineseScriptMode(ChineseScriptConversion::Mode mode)
 {
-    assign(chineseScriptMode_, mode, &SubtitleTranslationRun::chineseScriptModeChanged);
+    assignConfined(*this, chineseScriptMode_, mode, &SubtitleTranslationRun::chineseScriptModeChanged);
 }
 
 void SubtitleTranslationRun::setTranslationProgress(const std::optional<TranslationProgress> &progress)
@@ -66,22 +57,22 @@ void SubtitleTranslationRun::setTranslationProgress(const std::optional<Translat
 void SubtitleTranslationRun::setUsedScriptConversion(
     const std::optional<ChineseScriptConversion::Direction> &direction)
 {
-    assign(usedScriptConversion_, direction, &SubtitleTranslationRun::usedScriptConversionChanged);
+    assignConfined(*this, usedScriptConversion_, direction, &SubtitleTranslationRun::usedScriptConversionChanged);
 }
 
 void SubtitleTranslationRun::setTranslationErrorMessage(const std::optional<LocalizedMessage> &message)
 {
-    assign(translationErrorMessage_, message, &SubtitleTranslationRun::translationErrorMessageChanged);
+    assignConfined(*this, translationErrorMessage_, message, &SubtitleTranslationRun::translationErrorMessageChanged);
 }
 
 void SubtitleTranslationRun::setLastTranslationError(const std::optional<TranslationError> &error)
 {
-    assign(lastTranslationError_, error, &SubtitleTranslationRun::lastTranslationErrorChanged);
+    assignConfined(*this, lastTranslationError_, error, &SubtitleTranslationRun::lastTranslationErrorChanged);
 }
 
 void SubtitleTranslationRun::setTranslationNotice(const std::optional<LocalizedMessage> &notice)
 {
-    assign(translationNotice_, notice, &SubtitleTranslationRun::translationNoticeChanged);
+    assignConfined(*this, translationNotice_, notice, &SubtitleTranslationRun::translationNoticeChanged);
 }
 
 void SubtitleTranslationRun::materialReplaced(bool emptied)

@@ -136,9 +136,6 @@ Q_SIGNALS:
     void translationNoticeChanged();
 
 private:
-    template <typename T>
-    void assign(T &field, const T &value, void (SubtitleTranslationRun::*changed)());
-
     using TranslationDone = std::function<void()>;
     // `storeFailure`: why the credential store could not be read; told
     // instead of "no key" when the provider needs one.

@@ -7,6 +7,8 @@
 #include "services/Localization.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleSplit.h"
+#include "subtitles/SubtitleTranslationRun.h"
 #include "ui/subtitles/panel/SubtitleAppearanceControls.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/subtitles/cuetable/SubtitleCueFilterControl.h"
@@ -22,8 +24,6 @@
 #include "ui/subtitles/translation/SubtitleTargetLanguageControl.h"
 #include "ui/subtitles/translation/SubtitleTranslateAllControl.h"
 #include "ui/widgets/ViewStyle.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleTranslationRun.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
