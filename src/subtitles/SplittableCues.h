@@ -9,8 +9,6 @@
 
 #include <any>
 
-class UndoableState;
-
 // What the split reads and writes of the document it cuts cues for: the
 // cues and how often they changed, what its commands did to them, and the
 // undo steps of what it made.
@@ -40,6 +38,4 @@ public:
     virtual std::any saveUndoStep() const = 0;
     // One undo step named `actionName` that brings back `before`.
     virtual void registerUndoStep(std::any before, const QString &actionName) = 0;
-    // From now on every undo step keeps the part's state and brings it back.
-    virtual void addUndoableState(UndoableState *part) = 0;
 };

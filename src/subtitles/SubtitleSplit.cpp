@@ -110,7 +110,6 @@ QList<SubtitleCue> mergedIntoSentences(const QList<SubtitleCue> &cues, int maxCh
 SubtitleSplit::SubtitleSplit(SplittableCues &document, QObject *parent)
     : QObject(parent), document_(document), backgroundSplit_(new BackgroundSplit(this))
 {
-    document_.addUndoableState(this);
 }
 
 // The worker goes with its owner, and with it the cues it was making.

@@ -28,11 +28,10 @@ class SplittableCues;
 // the document's undo steps.
 //
 // An observable model confined to the main thread, like the document.
-class SubtitleSplit : public QObject, private UndoableState {
+class SubtitleSplit : public QObject, public UndoableState {
     Q_OBJECT
 
 public:
-    // Hands itself to the document's undo steps.
     explicit SubtitleSplit(SplittableCues &document, QObject *parent = nullptr);
     // The split under way ends with the part.
     ~SubtitleSplit() override;

@@ -33,6 +33,7 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
     connect(this, &SubtitleState::materialReplaced, translationRun_.get(), &SubtitleTranslationRun::materialReplaced);
     connect(this, &SubtitleState::materialLoaded, split_.get(), &SubtitleSplit::materialLoaded);
     connect(this, &SubtitleState::undoStepRestoring, split_.get(), &SubtitleSplit::undoStepRestoring);
+    addUndoableState(split_.get());
     CueListViewState *view = cueListView_.get();
     connect(this, &SubtitleState::materialReplaced, view, &CueListViewState::materialReplaced);
     connect(this, &SubtitleState::cuesRemoved, view, &CueListViewState::cuesRemoved);

@@ -75,8 +75,8 @@ public:
     // keep (the split tier, the cue list's selection), copied by value.
     struct UndoSnapshot {
         QList<SubtitleCue> cues;
-        // What each part handed to addUndoableState saved, in the order the
-        // parts were added.
+        // What each part with state of its own (the split, the cue list)
+        // saved, in the order the constructor handed them.
         QList<std::any> partStates;
     };
 
@@ -171,9 +171,6 @@ public:
     // that moment on redo, alternating under `actionName`.
     void registerUndo(UndoSnapshot before, const QString &actionName);
     void registerCuesUndo(QList<SubtitleCue> before, const QString &actionName) override;
-    // From now on every undo step keeps the part's state and brings it back.
-    // The part lives as long as the document.
-    void addUndoableState(UndoableState *part) override;
 
     // --- Cue editing ------------------------------------------------------
 
@@ -295,6 +292,9 @@ private:
     QUndoStack *undoManager_ = nullptr;
     // The last load gave material (cues in the making are that material).
     bool holdsMaterial_ = false;
+    // From now on every undo step keeps the part's state and brings it back;
+    // the constructor hands each part that has such state.
+    void addUndoableState(UndoableState *part);
     QList<UndoableState *> undoableParts_;
     QList<std::any> savePartStates() const;
     // After the cues it writes, so that it goes before them.

@@ -65,7 +65,6 @@ public:
         undoSteps.append({std::any_cast<Step>(std::move(before)), actionName});
         redoSteps.clear();
     }
-    void addUndoableState(UndoableState *part) override { parts.append(part); }
 
     // As the document does: the parts hear of it before the cues go back.
     void undo() { swap(undoSteps, redoSteps); }
@@ -97,7 +96,12 @@ private:
 };
 
 struct Rig {
-    Rig() { document.restoring = [this] { split.undoStepRestoring(); }; }
+    // Wired as the document wires its split.
+    Rig()
+    {
+        document.parts.append(&split);
+        document.restoring = [this] { split.undoStepRestoring(); };
+    }
 
     void load(const TimedTexts &segments, bool transcribed = false, bool mergeAllowed = true)
     {
