@@ -106,6 +106,9 @@ EditExportPlan planWith(TimedTexts cues)
 
 bool runOurs(benchmark::State &state, const EditExportPlan &plan, const QString &name)
 {
+    // The export never replaces a file it was not given: the last round's
+    // output goes first, or every round after the first is refused.
+    QFile::remove(workspace->folder.filePath(name));
     try {
         EditExportSession::runExportEditPlan(QUrl::fromLocalFile(workspace->source),
                                              QUrl::fromLocalFile(workspace->folder.filePath(name)), plan, false, {},
@@ -159,33 +162,42 @@ void BM_BurnAgainstFFmpegSubtitles(benchmark::State &state)
     fastest.fill(1e300);
     std::array<double, count> cpu{};
     int rotation = 0;
+    bool failed = false;
     for (auto _ : state) {
-        for (int step = 0; step < count; ++step) {
+        for (int step = 0; step < count && !failed; ++step) {
             const int which = (step + rotation) % count;
             const double wallBefore = benchsupport::wallSeconds();
             const double cpuBefore = benchsupport::processorSeconds();
+            bool ran = false;
             switch (which) {
             case ours200:
-                runOurs(state, withCues, QStringLiteral("ours-200.mp4"));
+                ran = runOurs(state, withCues, QStringLiteral("ours-200.mp4"));
                 break;
             case oursNone:
-                runOurs(state, withoutCues, QStringLiteral("ours-none.mp4"));
+                ran = runOurs(state, withoutCues, QStringLiteral("ours-none.mp4"));
                 break;
             case ffmpegSubtitles:
-                runPlain(state, true, QStringLiteral("ffmpeg-subtitles.mp4"));
+                ran = runPlain(state, true, QStringLiteral("ffmpeg-subtitles.mp4"));
                 break;
             case ffmpegPlain:
-                runPlain(state, false, QStringLiteral("ffmpeg-plain.mp4"));
+                ran = runPlain(state, false, QStringLiteral("ffmpeg-plain.mp4"));
                 break;
             }
+            // A failed run's time is no measure: nothing is reported from
+            // a round that did not run all four.
+            failed = !ran;
             const double took = benchsupport::wallSeconds() - wallBefore;
             wall[which] += took;
             fastest[which] = std::min(fastest[which], took);
             cpu[which] += benchsupport::processorSeconds() - cpuBefore;
         }
         ++rotation;
+        if (failed)
+            break;
     }
-    const double n = double(state.iterations());
+    if (failed)
+        return;
+    const double n = double(rotation);
     for (int i = 0; i < count; ++i)
         std::fprintf(stderr, "%-24s wall %7.0f ms  cpu %7.0f ms\n", names[i], wall[i] * 1000 / n, cpu[i] * 1000 / n);
     const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };

@@ -8,7 +8,7 @@
 
 ConvertCompletionAction::ConvertCompletionAction(SettingsStore *defaults, std::shared_ptr<DesktopServices> desktop)
     : defaults_(defaults ? *defaults : SettingsStore::standard()),
-      desktop_(desktop ? std::move(desktop) : DesktopServices::standard())
+      desktop_(std::move(desktop))
 {
 }
 
@@ -81,5 +81,6 @@ void ConvertCompletionAction::perform(Kind kind, const QList<QUrl> &outputs, Des
 
 void ConvertCompletionAction::performSaved(const QList<QUrl> &outputs)
 {
-    perform(saved(defaults_), outputs, *desktop_);
+    if (desktop_)
+        perform(saved(defaults_), outputs, *desktop_);
 }

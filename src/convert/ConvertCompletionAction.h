@@ -23,9 +23,10 @@ public:
 
     inline static const QString settingKey = QStringLiteral("convert.completionAction");
 
-    // The application's settings and desktop when left empty.
-    explicit ConvertCompletionAction(SettingsStore *defaults = nullptr,
-                                     std::shared_ptr<DesktopServices> desktop = nullptr);
+    // The application's settings when left empty. The outputs are shown
+    // through the desktop handed in, the one main() gives the application;
+    // with none, nothing is shown.
+    ConvertCompletionAction(SettingsStore *defaults, std::shared_ptr<DesktopServices> desktop);
 
     static const QList<Kind> &allCases();
     static QString rawValue(Kind kind);

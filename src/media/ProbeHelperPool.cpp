@@ -5,6 +5,7 @@
 #include "services/ChildSignals.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "services/UsableProcessors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -218,7 +219,7 @@ ProbeHelperPool *ProbeHelperPool::shared()
             return nullptr;
         Settings settings;
         settings.executable = *path;
-        settings.maxHelpers = std::clamp(QThread::idealThreadCount(), 1, 4);
+        settings.maxHelpers = std::clamp(UsableProcessors::count(), 1, 4);
         return new ProbeHelperPool(settings);
     }();
     return pool;

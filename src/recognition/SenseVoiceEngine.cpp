@@ -4,6 +4,7 @@
 #include "recognition/LocalAIExitHook.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "services/UsableProcessors.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -203,7 +204,7 @@ std::optional<LocalAIError> SenseVoiceEngine::load(const SherpaOnnxAPI &api, con
     config.model_config.sense_voice.language = languageText.constData();
     config.model_config.sense_voice.use_itn = 1;
     config.model_config.tokens = tokens.constData();
-    config.model_config.num_threads = 2;
+    config.model_config.num_threads = std::min(2, UsableProcessors::count());
     config.model_config.debug = 0;
     config.model_config.provider = "cpu";
     config.decoding_method = "greedy_search";

@@ -3,6 +3,7 @@
 #include "recognition/LocalAIExitHook.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
+#include "services/UsableProcessors.h"
 
 #include <QByteArray>
 
@@ -68,7 +69,7 @@ WhisperCppEngine::WhisperCppEngine(WhisperCppFunctions functions, std::chrono::m
                                    int processorCount)
     : fn_(functions)
     , idleRelease_(idleRelease)
-    , processorCount_(processorCount > 0 ? processorCount : int(std::thread::hardware_concurrency()))
+    , processorCount_(processorCount > 0 ? processorCount : UsableProcessors::count())
 {
 }
 

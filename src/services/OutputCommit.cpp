@@ -26,9 +26,10 @@ bool isThe(const struct stat &there, const Replaceable &replaceable)
 // A file system without an exclusive rename (some network and FUSE file
 // systems): a hard link takes the name only when it is free; where links
 // are not offered either, the name is looked at just before the rename.
-int moveWithoutRenameFlag(int fromDirectory, const char *fromName, int toDirectory, const char *toName)
+int moveWithoutRenameFlag(int fromDirectory, const char *fromName, int toDirectory, const char *toName,
+                          const FileSystemCalls &calls)
 {
-    if (::linkat(fromDirectory, fromName, toDirectory, toName, 0) == 0) {
+    if (calls.hardLink(fromDirectory, fromName, toDirectory, toName) == 0) {
         ::unlinkat(fromDirectory, fromName, 0);
         return 0;
     }
@@ -45,7 +46,23 @@ int moveWithoutRenameFlag(int fromDirectory, const char *fromName, int toDirecto
     return ::renameat(fromDirectory, fromName, toDirectory, toName) == 0 ? 0 : errno;
 }
 
+int systemRenameNoReplace(int fromDirectory, const char *fromName, int toDirectory, const char *toName)
+{
+    return ::renameat2(fromDirectory, fromName, toDirectory, toName, RENAME_NOREPLACE);
+}
+
+int systemHardLink(int fromDirectory, const char *fromName, int toDirectory, const char *toName)
+{
+    return ::linkat(fromDirectory, fromName, toDirectory, toName, 0);
+}
+
 } // namespace
+
+const FileSystemCalls &FileSystemCalls::system()
+{
+    static const FileSystemCalls calls{systemRenameNoReplace, systemHardLink};
+    return calls;
+}
 
 std::optional<Replaceable> chosenInSaveDialog(const QString &path)
 {
@@ -56,7 +73,7 @@ std::optional<Replaceable> chosenInSaveDialog(const QString &path)
 }
 
 int moveIntoPlace(int fromDirectory, const QByteArray &fromName, int toDirectory, const QByteArray &toName,
-                  const std::optional<Replaceable> &replaceable)
+                  const std::optional<Replaceable> &replaceable, const FileSystemCalls &calls)
 {
     if (replaceable) {
         struct stat there {};
@@ -71,12 +88,12 @@ int moveIntoPlace(int fromDirectory, const QByteArray &fromName, int toDirectory
         // The chosen file has gone: its name is free, and what takes it
         // meanwhile is nobody's choice.
     }
-    if (::renameat2(fromDirectory, fromName.constData(), toDirectory, toName.constData(), RENAME_NOREPLACE) == 0)
+    if (calls.renameNoReplace(fromDirectory, fromName.constData(), toDirectory, toName.constData()) == 0)
         return 0;
     const int error = errno;
     if (error != EINVAL && error != ENOSYS && error != EOPNOTSUPP)
         return error;
-    return moveWithoutRenameFlag(fromDirectory, fromName.constData(), toDirectory, toName.constData());
+    return moveWithoutRenameFlag(fromDirectory, fromName.constData(), toDirectory, toName.constData(), calls);
 }
 
 int moveIntoPlace(const QString &from, const QString &to, const std::optional<Replaceable> &replaceable)

@@ -37,13 +37,26 @@ struct Replaceable {
 // when the dialog closes; a file put there later is not the one chosen.
 std::optional<Replaceable> chosenInSaveDialog(const QString &path);
 
+// The two calls the move leans on, as the file system answers them: an
+// exclusive rename (`renameat2` with RENAME_NOREPLACE) and a hard link. Each
+// returns 0 or sets errno and returns -1. Some file systems (FAT on USB
+// drives, several network and FUSE ones) refuse the first or both, and the
+// move must still never replace a file there.
+struct FileSystemCalls {
+    int (*renameNoReplace)(int fromDirectory, const char *fromName, int toDirectory, const char *toName);
+    int (*hardLink)(int fromDirectory, const char *fromName, int toDirectory, const char *toName);
+    // The running system's own calls.
+    static const FileSystemCalls &system();
+};
+
 // Renames `fromName` in the folder `fromDirectory` to `toName` in the
 // folder `toDirectory` (directory descriptors; AT_FDCWD with absolute
 // names). Returns 0; EEXIST when something stands at the target that is
 // not `replaceable`; or the errno of the failure. Nothing is replaced on a
 // failure, and the source stays where it was.
 int moveIntoPlace(int fromDirectory, const QByteArray &fromName, int toDirectory, const QByteArray &toName,
-                  const std::optional<Replaceable> &replaceable = std::nullopt);
+                  const std::optional<Replaceable> &replaceable = std::nullopt,
+                  const FileSystemCalls &calls = FileSystemCalls::system());
 // The same by absolute paths.
 int moveIntoPlace(const QString &from, const QString &to, const std::optional<Replaceable> &replaceable = std::nullopt);
 

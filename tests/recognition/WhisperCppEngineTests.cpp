@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <sys/mman.h>
 
 #include <atomic>
@@ -11,6 +12,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -251,6 +253,33 @@ TEST_F(WhisperCppEngineTest, PassesTheDecodingChoiceAndAClampedThreadCount)
         EXPECT_EQ(s.strategy, WHISPER_SAMPLING_BEAM_SEARCH);
         EXPECT_EQ(s.beamSize, 5);
     }
+}
+
+// Run under `taskset` or a container limit, the engine's threads follow the
+// processors the process may use, not the machine's count.
+TEST_F(WhisperCppEngineTest, SizesItsThreadsByTheProcessorsThisProcessMayUse)
+{
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof all, &all), 0);
+    if (CPU_COUNT(&all) < 4)
+        GTEST_SKIP() << "needs a machine with four processors to narrow to three";
+    cpu_set_t three;
+    CPU_ZERO(&three);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < 3; ++cpu) {
+        if (CPU_ISSET(cpu, &all)) {
+            CPU_SET(cpu, &three);
+            ++taken;
+        }
+    }
+    ASSERT_EQ(::sched_setaffinity(0, sizeof three, &three), 0);
+    std::optional<WhisperCppEngine> engine;
+    engine.emplace(fakeFunctions(), 1h);
+    ASSERT_EQ(::sched_setaffinity(0, sizeof all, &all), 0);
+    ASSERT_TRUE(run(*engine, 10, QStringLiteral("en"), true).succeeded());
+    EXPECT_LE(s.threads, 3);
+    EXPECT_EQ(engine->threadCount(), s.threads);
 }
 
 TEST_F(WhisperCppEngineTest, KeepsOneModelAndAFailedLoadLeavesNone)

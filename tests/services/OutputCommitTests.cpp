@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,10 +102,39 @@ QList<Case> cases()
     };
 }
 
+int refuseWith(int error)
+{
+    errno = error;
+    return -1;
+}
+
+// The file systems the move meets: a local one, one without the exclusive
+// rename that still offers hard links (several network shares), and one
+// that offers neither (FAT on a USB drive).
+struct FileSystemKind {
+    const char *name;
+    OutputCommit::FileSystemCalls calls;
+};
+
+QList<FileSystemKind> fileSystems()
+{
+    const OutputCommit::FileSystemCalls local = OutputCommit::FileSystemCalls::system();
+    return {
+        {"local", local},
+        {"without the exclusive rename",
+         {[](int, const char *, int, const char *) { return refuseWith(EINVAL); }, local.hardLink}},
+        {"without the exclusive rename or links",
+         {[](int, const char *, int, const char *) { return refuseWith(EINVAL); },
+          [](int, const char *, int, const char *) { return refuseWith(EPERM); }}},
+    };
+}
+
 TEST(OutputCommit, TheFinalRenameReplacesOnlyTheFileItMay)
 {
+    for (const FileSystemKind &fileSystem : fileSystems())
     for (const Case &entry : cases()) {
         SCOPED_TRACE(entry.name);
+        SCOPED_TRACE(fileSystem.name);
         QTemporaryDir folder;
         const QString source = folder.filePath(QStringLiteral(".partial"));
         const QString target = folder.filePath(QStringLiteral("out.srt"));
@@ -112,7 +142,8 @@ TEST(OutputCommit, TheFinalRenameReplacesOnlyTheFileItMay)
         const std::optional<OutputCommit::Replaceable> replaceable = entry.prepare(target);
         const QByteArray before = read(target);
 
-        const int error = OutputCommit::moveIntoPlace(source, target, replaceable);
+        const int error = OutputCommit::moveIntoPlace(AT_FDCWD, QFile::encodeName(source), AT_FDCWD,
+                                                      QFile::encodeName(target), replaceable, fileSystem.calls);
         if (entry.placed) {
             EXPECT_EQ(error, 0);
             EXPECT_EQ(read(target), QByteArray("new output"));

@@ -146,17 +146,29 @@ TEST(TranslationHttpClient, CredentialsFollowNoRedirectToAnotherOrigin)
                                        elsewhere.baseUrl()));
         EXPECT_EQ(elsewhere.requestCount(), 0) << "the key went to the other origin";
 
-        // A move within the same origin is followed, key and all.
+        // A move within the same origin is followed, key and all. Qt may
+        // send a request a second time when the kept-alive connection it
+        // picked turns out closed (the refused request's connection is torn
+        // down on Qt's network thread while the next one starts), so the
+        // server can see a request twice; a resend goes down the same
+        // connection's origin, never anywhere else.
         base.clearRequests();
         const auto followed = awaitResult(
             [&](TranslationHttpCompletion done) { return c.send(QUrl(base.url(u"/moved"_qs)), std::move(done)); });
         ASSERT_TRUE(std::holds_alternative<TranslationHttpResponse>(followed));
         EXPECT_EQ(std::get<TranslationHttpResponse>(followed).statusCode, 200);
         const auto requests = base.requests();
-        ASSERT_EQ(requests.size(), 2);
-        EXPECT_EQ(requests[1].path, "/v2/translate");
-        EXPECT_EQ(requests[1].method, requests[0].method);
-        EXPECT_EQ(requests[1].body, requests[0].body);
+        ASSERT_FALSE(requests.isEmpty());
+        EXPECT_EQ(requests.first().path, "/moved");
+        EXPECT_EQ(requests.last().path, "/v2/translate");
+        for (const auto &request : requests) {
+            SCOPED_TRACE(request.target.toStdString());
+            EXPECT_TRUE(request.path == "/moved" || request.path == "/v2/translate");
+            EXPECT_EQ(request.method, requests.first().method);
+            EXPECT_EQ(request.body, requests.first().body);
+            for (const QByteArray key : {QByteArray("authorization"), QByteArray("x-goog-api-key")})
+                EXPECT_EQ(request.header(key), requests.first().header(key)) << "the move keeps the key";
+        }
     }
     EXPECT_EQ(elsewhere.requestCount(), 0);
 }

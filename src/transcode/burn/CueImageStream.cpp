@@ -1,5 +1,6 @@
 #include "transcode/burn/CueImageStream.h"
 
+#include "services/UsableProcessors.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 
 #include <QHash>
@@ -200,7 +201,7 @@ bool CueImageStream::writeTo(const Sink &write, const std::atomic<bool> &stop) c
             lastUse.insert(layer, i);
     QHash<qsizetype, QImage> inks;
     const QByteArray clear = clearPicture(planes);
-    const qsizetype batch = std::max(4, 2 * QThread::idealThreadCount());
+    const qsizetype batch = std::max(4, 2 * UsableProcessors::count());
     AVPacket *packet = av_packet_alloc();
     if (!packet)
         return false;

@@ -1,9 +1,11 @@
 #include "translation/hymt2/HyMT2Bridge.h"
 
 #include "services/KlemvoLogger.h"
+#include "services/UsableProcessors.h"
 
 #include <llama.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -145,6 +147,9 @@ hymt2_handle *hymt2_load(const char *path, int32_t context_tokens)
     llama_context_params contextParams = llama_context_default_params();
     contextParams.n_ctx = uint32_t(context_tokens);
     contextParams.n_batch = uint32_t(context_tokens);
+    // llama.cpp's own default, but never more threads than cores we may use.
+    contextParams.n_threads = std::min(contextParams.n_threads, int32_t(UsableProcessors::count()));
+    contextParams.n_threads_batch = contextParams.n_threads;
     llama_context *context = llama_init_from_model(model, contextParams);
     if (!context) {
         writeLog(KlemvoLogger::Level::error, QStringLiteral("[HyMT2] 上下文创建失败"));

@@ -134,7 +134,8 @@ void LocalModelsSettingsSection::revealModelsFolder()
 {
     const QString root = LocalModels::modelsRootPath();
     QDir().mkpath(root);
-    desktop_->revealFiles({QUrl::fromLocalFile(root)});
+    if (desktop_)
+        desktop_->revealFiles({QUrl::fromLocalFile(root)});
 }
 
 void LocalModelsSettingsSection::refresh()

@@ -119,8 +119,6 @@ PreferencesView::PreferencesView(AppState &app, Services services, QWidget *pare
         services_.updater = &AppUpdater::shared();
     if (!services_.updatePrompt)
         services_.updatePrompt = std::make_shared<MessageBoxUpdatePrompt>(this);
-    if (!services_.desktop)
-        services_.desktop = DesktopServices::standard();
     if (!services_.exportLog)
         services_.exportLog = [this](AppState &model, std::function<void()> finished) {
             standardExport(model, std::move(finished), window(), services_.desktop);

@@ -41,7 +41,8 @@ public:
         std::function<void()> openNotificationSettings; // the desktop's notification settings
         AppUpdater *updater = nullptr;                  // AppUpdater::shared()
         std::shared_ptr<UpdatePrompt> updatePrompt;     // message boxes
-        // Shows the exported log and the models' folder; DesktopServices::standard().
+        // Shows the exported log and the models' folder: the desktop main()
+        // hands the application; with none, nothing is shown.
         std::shared_ptr<DesktopServices> desktop;
         // Starts the log export; `finished` runs on the main thread at its end.
         std::function<void(AppState &, std::function<void()> finished)> exportLog;

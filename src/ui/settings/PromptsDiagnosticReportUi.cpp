@@ -23,7 +23,8 @@ std::optional<QString> PromptsDiagnosticReportUi::chooseSaveLocation(const QStri
 
 void PromptsDiagnosticReportUi::revealInFileManager(const QString &path)
 {
-    desktop_->revealFiles({QUrl::fromLocalFile(path)});
+    if (desktop_)
+        desktop_->revealFiles({QUrl::fromLocalFile(path)});
 }
 
 void PromptsDiagnosticReportUi::showWarning(const QString &message, const QString &informativeText)

@@ -169,7 +169,8 @@ QWidget *ConvertModeView::watchFolderStripSlot(QWidget *parent)
     actions.openSettings = services_.openSettings;
     actions.openQueue = [this] { app_.setQueuePopoverPresented(true); };
     actions.openFolder = [desktop = services_.desktop](const QString &folder) {
-        (desktop ? desktop : DesktopServices::standard())->openFolder(QUrl::fromLocalFile(folder));
+        if (desktop)
+            desktop->openFolder(QUrl::fromLocalFile(folder));
     };
     auto *strip = new convertui::WatchFolderStrip(app_.watchFolder(), std::move(actions), parent);
     strip->setObjectName(QStringLiteral("watchFolderStrip"));

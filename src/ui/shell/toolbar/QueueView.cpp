@@ -46,8 +46,7 @@ QFont semibold(QFont font)
 
 QueueView::QueueView(QueueManager &queue, AppState &app, QueueRow::RevealFunction reveal, QWidget *parent)
     : QWidget(parent), queue_(queue), app_(app),
-      reveal_(reveal ? std::move(reveal) : QueueRow::RevealFunction(
-                                               [](const QList<QUrl> &files) { DesktopServices::standard()->revealFiles(files); }))
+      reveal_(std::move(reveal))
 {
     setObjectName(QStringLiteral("queueView"));
     auto *stack = new QVBoxLayout(this);

@@ -383,12 +383,6 @@ Prompts &SubtitleExportSheet::prompts()
     return *services_.prompts;
 }
 
-DesktopServices &SubtitleExportSheet::desktop()
-{
-    if (!services_.desktop)
-        services_.desktop = DesktopServices::standard();
-    return *services_.desktop;
-}
 
 QString SubtitleExportSheet::proposedName(const QUrl &source, bool burn, const QString &container)
 {
@@ -490,11 +484,11 @@ void SubtitleExportSheet::showQueueFromExport()
 
 void SubtitleExportSheet::revealExported()
 {
-    if (!options_ || !options_->lastExportedURL())
+    if (!options_ || !options_->lastExportedURL() || !services_.desktop)
         return;
     const QUrl file = *options_->lastExportedURL();
     if (QFileInfo::exists(file.toLocalFile()))
-        desktop().revealFiles({file});
+        services_.desktop->revealFiles({file});
     else
-        desktop().openFolder(DesktopServices::folderOf(file));
+        services_.desktop->openFolder(DesktopServices::folderOf(file));
 }

@@ -64,7 +64,6 @@ private:
     QWidget *buildBitrateRow(bool video);
     void refresh();
     Prompts &prompts();
-    DesktopServices &desktop();
 
     QPointer<SubtitlePanelState> options_;
     MediaItem item_;

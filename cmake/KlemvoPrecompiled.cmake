@@ -1,0 +1,72 @@
+# Precompiled headers for every library and test program of our own.
+#
+# Most of a translation unit's compile time goes to parsing the same Qt,
+# standard library, JSON and GoogleTest headers again; on a two-core machine
+# that was most of the build. Each target gets one precompiled header of the
+# headers it can see anyway (Qt Core and the standard library everywhere,
+# the widget module where the target is a view, GoogleTest in the tests),
+# so sources still include what they use and build the same without it.
+#
+# klemvo_precompile_headers_under(<folder>) walks the targets made in
+# <folder> and below; third-party folders are never walked.
+
+set(KLEMVO_PCH_CORE
+  <QByteArray> <QDateTime> <QDir> <QFile> <QFileInfo> <QHash> <QList> <QMap> <QObject> <QPointer>
+  <QSet> <QString> <QStringList> <QTimer> <QUrl> <QUuid> <QVariant>
+  <algorithm> <chrono> <functional> <memory> <optional> <utility> <vector>
+  <nlohmann/json.hpp>)
+set(KLEMVO_PCH_WIDGETS
+  <QWidget> <QLabel> <QPushButton> <QBoxLayout> <QPainter>)
+set(KLEMVO_PCH_TESTS
+  <gtest/gtest.h> <gmock/gmock.h>)
+
+function(_klemvo_links_widgets target result)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  set(found OFF)
+  if(links)
+    foreach(link IN LISTS links)
+      if(link MATCHES "^(Qt6::Widgets|klemvo_ui_|klemvo_assembly|klemvo_test_main_gui)")
+        set(found ON)
+      endif()
+    endforeach()
+  endif()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
+
+function(_klemvo_precompile target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type STREQUAL "STATIC_LIBRARY" AND NOT type STREQUAL "EXECUTABLE")
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources count)
+  # A header parsed once pays only where several sources share it.
+  if(count LESS 3)
+    return()
+  endif()
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(NOT links)
+    return()
+  endif()
+  set(headers ${KLEMVO_PCH_CORE})
+  _klemvo_links_widgets(${target} widgets)
+  if(widgets)
+    list(APPEND headers ${KLEMVO_PCH_WIDGETS})
+  endif()
+  if(target MATCHES "^tests_")
+    list(APPEND headers ${KLEMVO_PCH_TESTS})
+  endif()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
+function(klemvo_precompile_headers_under folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    _klemvo_precompile(${target})
+  endforeach()
+  get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(child IN LISTS children)
+    klemvo_precompile_headers_under(${child})
+  endforeach()
+endfunction()
