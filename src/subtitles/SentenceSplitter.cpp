@@ -1,4 +1,5 @@
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/ResplitOnCopies.h"
 
 #include "services/Localization.h"
 #include "subtitles/CueCharacters.h"

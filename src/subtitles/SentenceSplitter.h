@@ -59,9 +59,5 @@ TimedTexts distributeByCharacters(const QStringList &pieces, const QString &text
                                   double end);
 std::optional<qsizetype> conjunctionSplitIndex(const QStringList &words);
 std::optional<TimedTexts> splitNearMiddle(const QString &text, double start, double end);
-// `resplit` as the steps above make it, on a copy of every piece at every
-// level of halving: the same pieces, at a cost that grows faster than the
-// text. `resplit` takes this way for short cues only.
-TimedTexts resplitOnCopies(const TimedText &cue, int maxChars);
 
 } // namespace SentenceSplitter

@@ -1,4 +1,5 @@
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/ResplitOnCopies.h"
 
 #include "TimedTextPrinting.h"
 
