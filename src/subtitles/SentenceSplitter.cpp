@@ -1,4 +1,5 @@
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/ResplitOnCopies.h"
 
 #include "services/Localization.h"
 #include "subtitles/CueCharacters.h"
@@ -603,11 +604,376 @@ TimedTexts resplitPieces(const TimedText &cue, int maxChars, const std::atomic_b
     return result;
 }
 
+// Below this many characters a piece is cut as above, on copies of its
+// text: what that costs at every level is small beside the characters.
+constexpr qsizetype kCopiedResplitUnits = 256;
+
+// The same cuts on a long text, made on positions into it. Cutting copies
+// reads every character again at each of the ~log(N / M) levels of halving,
+// so the cost grew faster than the text (a line of 20 MB took seven times
+// the import's split); here the text is read once into tables, each cut is
+// found in them in logarithmic time, and only the pieces short enough to
+// cut as above are copied out, so the whole stays linear in the text.
+//
+// A piece is a range of units of a read text whose characters are exactly
+// those the copying cut would hold. When they are not (words joined by one
+// space where the text had several, a trim inside a character), the piece
+// is copied out and read as a text of its own, which the copying cut does
+// once at every level.
+class LongResplit {
+public:
+    LongResplit(int maxChars, const std::atomic_bool *stop)
+        : maxChars_(maxChars), stop_(stop)
+    {
+    }
+
+    TimedTexts pieces(const TimedText &cue)
+    {
+        const Text &text = read(cue.text);
+        cut(text, 0, text.characters.size(), cue.start, cue.end);
+        return std::move(out_);
+    }
+
+private:
+    // A text read once: its characters, and where its words, clause marks
+    // and spaces lie.
+    struct Text {
+        explicit Text(QString owned)
+            : string(std::move(owned)), characters(string)
+        {
+        }
+        QString string;
+        CueCharacters characters;
+        // Units where a word (a run without U+0020) starts, and ends.
+        std::vector<qsizetype> wordStarts;
+        std::vector<qsizetype> wordEnds;
+        // Per word: spaces beyond one before the next word, summed.
+        std::vector<qsizetype> extraSpacesBefore;
+        // The words that are English conjunctions.
+        std::vector<qsizetype> conjunctions;
+        std::vector<qsizetype> clauseMarks;
+        std::vector<qsizetype> spaces;
+    };
+
+    const Text &read(const QString &string)
+    {
+        texts_.push_back(std::make_unique<Text>(string));
+        Text &text = *texts_.back();
+        const CueCharacters &c = text.characters;
+        const qsizetype n = c.size();
+        for (qsizetype i = 0; i < n; ++i) {
+            if (c.isSpace(i)) {
+                text.spaces.push_back(i);
+                continue;
+            }
+            if (i == 0 || c.isSpace(i - 1))
+                text.wordStarts.push_back(i);
+            if (i + 1 == n || c.isSpace(i + 1))
+                text.wordEnds.push_back(i + 1);
+            if (!c.isBlock(i) && isIn(clauseBreaks(), c.unit(i)))
+                text.clauseMarks.push_back(i);
+        }
+        const qsizetype words = qsizetype(text.wordStarts.size());
+        text.extraSpacesBefore.assign(size_t(words) + 1, 0);
+        for (qsizetype w = 0; w < words; ++w) {
+            const qsizetype gap = w + 1 < words ? text.wordStarts[size_t(w + 1)] - text.wordEnds[size_t(w)] - 1 : 0;
+            text.extraSpacesBefore[size_t(w + 1)] = text.extraSpacesBefore[size_t(w)] + gap;
+            if (isConjunction(c.slice(text.wordStarts[size_t(w)], text.wordEnds[size_t(w)])))
+                text.conjunctions.push_back(w);
+        }
+        return text;
+    }
+
+    bool stopped() const { return ::stopped(stop_); }
+
+    // As the copying cut judges a word: punctuation stripped from both
+    // ends, lower-cased, looked up. Only the stripped rest is copied, and
+    // only when it is short enough to be one.
+    static bool isConjunction(QStringView word)
+    {
+        auto codePointAt = [&](qsizetype at, bool backwards) -> std::pair<char32_t, qsizetype> {
+            if (!backwards && word[at].isHighSurrogate() && at + 1 < word.size() && word[at + 1].isLowSurrogate())
+                return {QChar::surrogateToUcs4(word[at], word[at + 1]), 2};
+            if (backwards && word[at].isLowSurrogate() && at > 0 && word[at - 1].isHighSurrogate())
+                return {QChar::surrogateToUcs4(word[at - 1], word[at]), 2};
+            return {word[at].unicode(), 1};
+        };
+        qsizetype begin = 0;
+        qsizetype end = word.size();
+        while (begin < end) {
+            const auto [codePoint, length] = codePointAt(begin, false);
+            if (!isPunctuation(codePoint))
+                break;
+            begin += length;
+        }
+        while (end > begin) {
+            const auto [codePoint, length] = codePointAt(end - 1, true);
+            if (!isPunctuation(codePoint))
+                break;
+            end -= length;
+        }
+        return end - begin <= 32 && englishConjunctions().contains(word.mid(begin, end - begin).toString().toLower());
+    }
+
+    void keep(const Text &text, qsizetype from, qsizetype to, double start, double end)
+    {
+        out_.append(TimedText{start, end, text.characters.slice(from, to).toString()});
+    }
+
+    // The word holding unit `at` (not a space), by its index.
+    static qsizetype wordOf(const Text &text, qsizetype at)
+    {
+        return qsizetype(std::upper_bound(text.wordStarts.cbegin(), text.wordStarts.cend(), at)
+                         - text.wordStarts.cbegin())
+            - 1;
+    }
+
+    // Of the sorted positions in [from, to), the one closest to `middle`,
+    // the earlier on a tie.
+    static std::optional<qsizetype> closest(const std::vector<qsizetype> &sorted, qsizetype middle, qsizetype from,
+                                            qsizetype to)
+    {
+        std::optional<qsizetype> best;
+        auto after = std::upper_bound(sorted.cbegin(), sorted.cend(), middle);
+        if (after != sorted.cbegin() && *std::prev(after) >= from && *std::prev(after) < to)
+            best = *std::prev(after);
+        if (after != sorted.cend() && *after >= from && *after < to
+            && (!best || *after - middle < middle - *best))
+            best = *after;
+        return best;
+    }
+
+    // One piece [from, to) of `text`, lasting from `start` to `end`.
+    void cut(const Text &text, qsizetype from, qsizetype to, double start, double end)
+    {
+        const CueCharacters &c = text.characters;
+        if (stopped() || to - from <= kCopiedResplitUnits) {
+            out_.append(resplitPieces(TimedText{start, end, c.slice(from, to).toString()}, maxChars_, stop_));
+            return;
+        }
+        const qsizetype length = c.shown(from, to);
+        if (length < maxChars_) {
+            keep(text, from, to, start, end);
+            return;
+        }
+        // Override blocks the piece opens with go to every piece of it.
+        qsizetype rest = from;
+        while (rest < to && c.isBlock(rest) && c.unit(rest).startsWith(u'{'))
+            ++rest;
+        if (rest > from) {
+            const qsizetype before = out_.size();
+            cut(text, rest, to, start, end);
+            if (out_.size() - before <= 1) {
+                out_.resize(before);
+                keep(text, from, to, start, end);
+                return;
+            }
+            const QString blocks = c.slice(from, rest).toString();
+            for (qsizetype i = before; i < out_.size(); ++i)
+                out_[i].text.prepend(blocks);
+            return;
+        }
+
+        // The piece's words are the text's words it meets, the first and
+        // the last perhaps in part.
+        qsizetype firstWord = 0;
+        qsizetype words = 0;
+        {
+            const auto firstStart = std::lower_bound(text.wordEnds.cbegin(), text.wordEnds.cend(), from + 1);
+            const qsizetype first = qsizetype(firstStart - text.wordEnds.cbegin());
+            const auto lastStart = std::lower_bound(text.wordStarts.cbegin(), text.wordStarts.cend(), to);
+            const qsizetype last = qsizetype(lastStart - text.wordStarts.cbegin()) - 1;
+            if (first < qsizetype(text.wordStarts.size()) && last >= first) {
+                firstWord = first;
+                words = last - first + 1;
+            }
+        }
+        auto wordFrom = [&](qsizetype w) { return std::max(text.wordStarts[size_t(firstWord + w)], from); };
+        auto wordTo = [&](qsizetype w) { return std::min(text.wordEnds[size_t(firstWord + w)], to); };
+
+        std::optional<qsizetype> at;
+        {
+            // A conjunction near the middle, away from both ends.
+            const qsizetype lowest = std::max<qsizetype>(3, words / 4);
+            const qsizetype highest = std::min(words - 3, words - words / 4);
+            if (lowest <= highest) {
+                const auto &list = text.conjunctions;
+                const qsizetype middle = firstWord + words / 2;
+                std::optional<qsizetype> best;
+                auto after = std::upper_bound(list.cbegin(), list.cend(), middle);
+                if (after != list.cbegin() && *std::prev(after) - firstWord >= lowest
+                    && *std::prev(after) - firstWord <= highest)
+                    best = *std::prev(after) - firstWord;
+                if (after != list.cend() && *after - firstWord >= lowest && *after - firstWord <= highest) {
+                    const qsizetype later = *after - firstWord;
+                    if (!best || std::llabs(2 * later - words) < std::llabs(2 * *best - words))
+                        best = later;
+                }
+                at = best;
+            }
+        }
+        if (!at && words >= 4)
+            at = words / 2;
+        if (at) {
+            cutInTwo(text, {from, to}, length, {wordFrom(0), wordTo(*at - 1)}, {wordFrom(*at), wordTo(words - 1)},
+                     clean(text, firstWord, firstWord + *at) && clean(text, firstWord + *at, firstWord + words),
+                     start, end);
+            return;
+        }
+
+        // Three words or fewer: near the middle, after a clause mark or a
+        // space if there is one.
+        const qsizetype n = to - from;
+        if (n <= 3) {
+            keep(text, from, to, start, end);
+            return;
+        }
+        const qsizetype half = n / 2;
+        const qsizetype quarter = n / 4;
+        const qsizetype windowFrom = from + std::max<qsizetype>(half - quarter, 1);
+        const qsizetype windowTo = from + std::min<qsizetype>(half + quarter, n - 1);
+        if (windowFrom >= windowTo) {
+            keep(text, from, to, start, end);
+            return;
+        }
+        qsizetype cutAt = from + half;
+        if (const auto mark = closest(text.clauseMarks, from + half, windowFrom, windowTo))
+            cutAt = *mark + 1;
+        else if (const auto space = closest(text.spaces, from + half, windowFrom, windowTo))
+            cutAt = *space + 1;
+        const auto first = trimmedOfSpaces(c, from, cutAt);
+        const auto second = trimmedOfSpaces(c, cutAt, to);
+        if (!first || !second) {
+            // A trim would cut inside a character: this cut is made on a
+            // copy, its halves read anew.
+            const TimedText piece{start, end, c.slice(from, to).toString()};
+            const std::optional<TimedTexts> halves = splitNearMiddle(piece.text, start, end);
+            if (!halves) {
+                out_.append(piece);
+                return;
+            }
+            for (const TimedText &halfText : *halves) {
+                const qsizetype halfLength = shownCount(halfText.text);
+                if (halfLength < maxChars_ || halfLength >= length)
+                    out_.append(halfText);
+                else
+                    copyAndCut(halfText);
+            }
+            return;
+        }
+        if (c.shown(first->first, first->second) == 0 || c.shown(second->first, second->second) == 0) {
+            keep(text, from, to, start, end);
+            return;
+        }
+        cutInTwo(text, {from, to}, length, *first, *second, true, start, end);
+    }
+
+    // Whether words [from, to) of the text stand one space apart.
+    static bool clean(const Text &text, qsizetype from, qsizetype to)
+    {
+        return text.extraSpacesBefore[size_t(to - 1)] == text.extraSpacesBefore[size_t(from)];
+    }
+
+    // [from, to) less the spaces and tabs at either end, when they are whole
+    // characters.
+    static std::optional<std::pair<qsizetype, qsizetype>> trimmedOfSpaces(const CueCharacters &c, qsizetype from,
+                                                                          qsizetype to)
+    {
+        auto isSpaceOrTab = [&](qsizetype i) {
+            const QStringView unit = c.unit(i);
+            return unit.size() == 1 && !c.isBlock(i) && TextUnits::isSpaceOrTab(unit[0].unicode());
+        };
+        while (from < to && isSpaceOrTab(from))
+            ++from;
+        while (to > from && isSpaceOrTab(to - 1))
+            --to;
+        if (from < to) {
+            const QStringView firstUnit = c.unit(from);
+            const QStringView lastUnit = c.unit(to - 1);
+            if (TextUnits::isSpaceOrTab(firstUnit.front().unicode())
+                || TextUnits::isSpaceOrTab(lastUnit.back().unicode()))
+                return std::nullopt;
+        }
+        return std::pair{from, to};
+    }
+
+    // The piece `whole` (`length` characters shown) as two halves, each of whose
+    // characters are `first` and `second` of the text when `inPlace`, and
+    // its words joined by one space otherwise; the time shared by their
+    // characters.
+    void cutInTwo(const Text &text, std::pair<qsizetype, qsizetype> whole, qsizetype length,
+                  std::pair<qsizetype, qsizetype> first,
+                  std::pair<qsizetype, qsizetype> second, bool inPlace, double start, double end)
+    {
+        const Text *halves[2] = {&text, &text};
+        std::pair<qsizetype, qsizetype> ranges[2] = {first, second};
+        if (!inPlace) {
+            for (int i = 0; i < 2; ++i) {
+                halves[i] = &read(joinedWords(text, ranges[i].first, ranges[i].second));
+                ranges[i] = {0, halves[i]->characters.size()};
+            }
+        }
+        const QList<qsizetype> counts{halves[0]->characters.shown(ranges[0].first, ranges[0].second),
+                                      halves[1]->characters.shown(ranges[1].first, ranges[1].second)};
+        const auto spans = sharedTimes(counts, start, end);
+        if (!spans) {
+            // Nothing to share the time by: the piece stays whole.
+            keep(text, whole.first, whole.second, start, end);
+            return;
+        }
+        for (int i = 0; i < 2; ++i) {
+            const auto [halfStart, halfEnd] = (*spans)[i];
+            if (counts[i] < maxChars_ || counts[i] >= length)
+                keep(*halves[i], ranges[i].first, ranges[i].second, halfStart, halfEnd);
+            else
+                cut(*halves[i], ranges[i].first, ranges[i].second, halfStart, halfEnd);
+        }
+    }
+
+    static QString joinedWords(const Text &text, qsizetype from, qsizetype to)
+    {
+        const CueCharacters &c = text.characters;
+        QString joined;
+        joined.reserve(c.slice(from, to).size());
+        qsizetype wordFrom = from;
+        for (qsizetype i = from; i <= to; ++i) {
+            if (i < to && !c.isSpace(i))
+                continue;
+            if (i > wordFrom) {
+                if (!joined.isEmpty())
+                    joined += u' ';
+                joined += c.slice(wordFrom, i);
+            }
+            wordFrom = i + 1;
+        }
+        return joined;
+    }
+
+    void copyAndCut(const TimedText &piece)
+    {
+        const Text &text = read(piece.text);
+        cut(text, 0, text.characters.size(), piece.start, piece.end);
+    }
+
+    int maxChars_;
+    const std::atomic_bool *stop_;
+    std::vector<std::unique_ptr<Text>> texts_;
+    TimedTexts out_;
+};
+
 } // namespace
+
+TimedTexts resplitOnCopies(const TimedText &cue, int maxChars)
+{
+    TimedTexts pieces = resplitPieces(cue, maxChars, nullptr);
+    FormattingTags::balance(pieces);
+    return pieces;
+}
 
 TimedTexts resplit(const TimedText &cue, int maxChars, const std::atomic_bool *stop)
 {
-    TimedTexts pieces = resplitPieces(cue, maxChars, stop);
+    TimedTexts pieces = cue.text.size() <= kCopiedResplitUnits ? resplitPieces(cue, maxChars, stop)
+                                                               : LongResplit(maxChars, stop).pieces(cue);
     FormattingTags::balance(pieces);
     return pieces;
 }

@@ -17,7 +17,7 @@ struct SubtitleCue {
     std::optional<QString> translatedText;
     bool isMarked = false;
 
-    // A cue with a fresh random identifier.
+    // A cue with a fresh identifier, unlike every other of this run.
     static SubtitleCue make(double start, double end, QString text,
                             std::optional<QString> translatedText = std::nullopt,
                             bool isMarked = false);

@@ -270,11 +270,15 @@ void SubtitleSplit::resplitCue(const SubtitleCue &cue)
             const qsizetype at = document_.indexOfCue(oldID);
             if (pieces.size() < 2 || document_.cuesRevision() != revision || at < 0)
                 return false;
-            QList<SubtitleCue> changed = document_.cues();
-            changed.removeAt(at);
-            for (qsizetype i = 0; i < pieces.size(); ++i)
-                changed.insert(at + i, pieces[i]);
-            document_.storeRetimedCues(changed);
+            // Built in one pass: inserting the pieces one by one moved every
+            // cue after them once per piece.
+            const QList<SubtitleCue> &cues = document_.cues();
+            QList<SubtitleCue> changed;
+            changed.reserve(cues.size() - 1 + pieces.size());
+            changed.append(cues.mid(0, at));
+            changed.append(std::move(pieces));
+            changed.append(cues.mid(at + 1));
+            document_.storeRetimedCues(std::move(changed));
             document_.announceCuesRemoved({oldID});
             return true;
         },

@@ -1,4 +1,5 @@
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/ResplitOnCopies.h"
 
 #include "TimedTextPrinting.h"
 
@@ -525,6 +526,52 @@ TEST(SentenceSplitterResplit, UnbreakableTextComesBackUnchanged)
 {
     const TimedText cue{1, 2, u"abc"_qs};
     EXPECT_EQ(SentenceSplitter::resplit(cue, 2), TimedTexts{cue});
+}
+
+// A long cue is cut on positions into its text, not on copies of its
+// halves: the pieces are exactly those the copying cut gives, for every way
+// a text is halved and every detail a copy would change (runs of spaces
+// joined to one, trims at either end, override blocks carried to every
+// piece, tags balanced, characters of several code units).
+TEST(SentenceSplitterResplit, LongTextsAreCutAsCopiesOfTheirHalvesWouldBe)
+{
+    auto cycled = [](const QStringList &atoms, int length) {
+        QString text;
+        for (qsizetype i = 0; text.size() < length; ++i)
+            text += atoms[i % atoms.size()];
+        return text;
+    };
+    struct Case {
+        const char *name;
+        QString text;
+        int maxChars;
+    };
+    const QList<Case> cases{
+        {"Chinese without marks, cut in the middle", repeated(u"中文字幕"_qs, 5000), 90},
+        {"clause marks near the middle", cycled({repeated(u"字"_qs, 37), u"，"_qs}, 30000), 90},
+        {"English words with conjunctions", cycled({u"we stayed at home "_qs, u"because "_qs, u"it rained "_qs,
+                                                    u"and the roads were closed but "_qs},
+                                                   30000),
+         40},
+        {"words with runs of spaces and tabs", cycled({u"alpha   bravo\tcharlie "_qs, u"  delta "_qs}, 20000), 30},
+        {"three long words", repeated(u"甲"_qs, 4000) + u" "_qs + repeated(u"乙"_qs, 3000) + u"  "_qs
+                                 + repeated(u"丙"_qs, 5000),
+         50},
+        {"an override block first and tags inside", u"{\\an8}"_qs + cycled({u"<i>斜体</i>"_qs, u"正文字幕"_qs, u"，"_qs}, 20000),
+         60},
+        {"spaces of other kinds at the cuts", cycled({repeated(u"字"_qs, 11), u"\u3000"_qs, u" \u0301"_qs, u"\t"_qs}, 20000),
+         25},
+        {"characters of several code units", cycled({u"😀"_qs, u"e\u0301"_qs, u"字"_qs}, 20000), 70},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TimedText cue{3.5, 3.5 + 1200, c.text};
+        const TimedTexts pieces = SentenceSplitter::resplit(cue, c.maxChars);
+        ASSERT_GT(pieces.size(), 100);
+        EXPECT_EQ(pieces, SentenceSplitter::resplitOnCopies(cue, c.maxChars));
+        EXPECT_DOUBLE_EQ(pieces.first().start, cue.start);
+        EXPECT_DOUBLE_EQ(pieces.last().end, cue.end);
+    }
 }
 
 TEST(SentenceSplitterConjunction, Candidates)

@@ -68,13 +68,25 @@ void drawLine(QPainter &painter, const QRectF &box, const QFont &font, const QCo
 {
     if (box.width() <= 0 || text.isEmpty())
         return;
+    // One line shows no more than its box holds: past a few code units per
+    // pixel the rest is never seen, and laying out all of a cue of one long
+    // line (megabytes) held the window for seconds at every paint.
+    const qsizetype shownAtMost = 64 + 4 * qsizetype(box.width());
+    const bool cut = text.size() > shownAtMost;
+    QString line = text.left(shownAtMost);
+    if (cut && line.back().isHighSurrogate())
+        line.chop(1);
     // Line breaks inside a cue would start a second line.
-    QString line = text;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     QFont drawn = font;
     if (const double scale = fittingScale(font, line, box.width(), minimumScale); scale < 1)
         drawn.setPointSizeF(font.pointSizeF() * scale);
-    const QString shown = QFontMetricsF(drawn).elidedText(line, Qt::ElideRight, box.width());
+    const QFontMetricsF metrics(drawn);
+    QString shown = metrics.elidedText(line, Qt::ElideRight, box.width());
+    // What was left off is marked as an elided line is, also when the part
+    // kept (characters drawn as nothing) fits.
+    if (cut && shown == line)
+        shown = metrics.elidedText(line + QChar(0x2026), Qt::ElideRight, box.width());
     painter.setFont(drawn);
     painter.setPen(color);
     painter.drawText(box, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), shown);

@@ -5,6 +5,7 @@
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleState.h"
+#include "subtitles/TextUnits.h"
 
 #include <algorithm>
 
@@ -88,11 +89,47 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     inputs.number = int(positionAt(row)) + 1;
     inputs.isSelected = list.selectedCueIDs().contains(cue.id);
     inputs.isLast = cue.id == state.cues().constLast().id;
-    inputs.charCount = list.basisCharacterCount(cue);
-    // Counted as re-splitting counts, so the action shows only where it acts.
-    inputs.needsResplit = state.split().needsResplit(cue);
-    inputs.charsPerSecond = list.charsPerSecond(cue);
+    const qsizetype position = positionAt(row);
+    inputs.charCount = basisCount(position);
+    // Counted as re-splitting counts (what a viewer reads), so the action
+    // shows only where it acts.
+    inputs.needsResplit = countsAt(position).original >= state.split().resplitTargetMaxChars();
+    inputs.charsPerSecond = charsPerSecondAt(position);
     return inputs;
+}
+
+const SubtitleCueTableModel::Counts &SubtitleCueTableModel::countsAt(qsizetype position) const
+{
+    const SubtitleCue &cue = state_->cues()[position];
+    if (counts_.size() != state_->cues().size())
+        counts_.fill(Counts{}, state_->cues().size());
+    Counts &counts = counts_[position];
+    const bool sameTranslation = counts.translatedText.has_value() == cue.translatedText.has_value()
+        && (!cue.translatedText || counts.translatedText->isSharedWith(*cue.translatedText));
+    if (counts.original < 0 || !counts.text.isSharedWith(cue.text) || !sameTranslation) {
+        // What the cue list counts: tags and override blocks left out.
+        counts.text = cue.text;
+        counts.translatedText = cue.translatedText;
+        counts.original = TextUnits::shownCharacterCount(cue.text);
+        counts.translated = cue.translatedText ? TextUnits::shownCharacterCount(*cue.translatedText) : 0;
+    }
+    return counts;
+}
+
+qsizetype SubtitleCueTableModel::basisCount(qsizetype position) const
+{
+    const Counts &counts = countsAt(position);
+    return list_->cueCharCountBasis() == CueListViewState::CueTextBasis::original ? counts.original
+                                                                                 : counts.translated;
+}
+
+double SubtitleCueTableModel::charsPerSecondAt(qsizetype position) const
+{
+    const SubtitleCue &cue = state_->cues()[position];
+    const double duration = cue.end - cue.start;
+    if (!(duration > 0))
+        return 0;
+    return double(basisCount(position)) / duration;
 }
 
 QString SubtitleCueTableModel::timeRangeText(const SubtitleCue &cue)
@@ -120,9 +157,9 @@ QVariant SubtitleCueTableModel::data(const QModelIndex &index, int role) const
         case textColumn:
             return cue.text;
         case charCountColumn:
-            return QString::number(list_->basisCharacterCount(cue));
+            return QString::number(basisCount(positionAt(index.row())));
         case charsPerSecondColumn:
-            return charsPerSecondText(list_->charsPerSecond(cue));
+            return charsPerSecondText(charsPerSecondAt(positionAt(index.row())));
         }
         return {};
     case cueIDRole:
@@ -168,6 +205,7 @@ void SubtitleCueTableModel::takeRows(QList<qsizetype> rows)
 void SubtitleCueTableModel::reset()
 {
     beginResetModel();
+    counts_.clear();
     takeRows(list_->visibleCueIndices());
     selection_ = list_->selectedCueIDs();
     endResetModel();

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QUuid>
 
+#include <optional>
+
 class CueListViewState;
 class SubtitleState;
 
@@ -94,8 +96,24 @@ private:
     void rowsChanged(QList<int> rows);
     void takeRows(QList<qsizetype> rows);
 
+    // The characters a cue's texts show, counted once per text: a row is
+    // painted again at every hover and scroll, and a cue of one long line
+    // (megabytes) takes a second to count. Each count holds the text it was
+    // made from and stands only while the cue still holds that same text.
+    struct Counts {
+        QString text;
+        std::optional<QString> translatedText;
+        qsizetype original = -1; // -1: not counted yet
+        qsizetype translated = 0;
+    };
+    const Counts &countsAt(qsizetype position) const;
+    qsizetype basisCount(qsizetype position) const;
+    double charsPerSecondAt(qsizetype position) const;
+
     QPointer<SubtitleState> state_;
     QPointer<CueListViewState> list_;
+    // By document position; emptied with every new list.
+    mutable QList<Counts> counts_;
     QList<qsizetype> rows_;
     // Document position → row, -1 for hidden cues.
     QList<int> rowOfPosition_;
