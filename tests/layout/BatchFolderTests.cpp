@@ -2,7 +2,8 @@
 // list keeps its files in a folder of its own, so a file's place says whose
 // it is. A source without a header of its name holds members of a class
 // whose header lies beside it and opens with a line saying which of the
-// class's concerns it holds; nothing lies loose in src/batch itself. The
+// class's concerns it holds; a class's own header lies with the part that
+// uses it; nothing lies loose in src/batch itself. The
 // compiler accepts a source in any folder, so a file moved or added in the
 // wrong one would otherwise go unnoticed.
 
@@ -38,10 +39,44 @@ QSet<QString> classesDefinedIn(const QString &text)
     return classes;
 }
 
+// The part folders whose files include a header named `name`, spelled
+// "batch/<folder>/<name>", leaving out the header's own source.
+QSet<QString> foldersIncluding(const QString &root, const QString &headerPath)
+{
+    const QFileInfo header(headerPath);
+    const QRegularExpression include(QStringLiteral(R"re(#include\s+"batch/[\w/]*\b%1")re")
+                                         .arg(QRegularExpression::escape(header.fileName())));
+    QSet<QString> folders;
+    for (const QString &file : layout::sourceFilesUnder(root)) {
+        const QFileInfo info(file);
+        if (file == headerPath
+            || (info.path() == header.path() && info.completeBaseName() == header.completeBaseName()))
+            continue;
+        QFile source(file);
+        if (source.open(QIODevice::ReadOnly) && QString::fromUtf8(source.readAll()).contains(include))
+            folders.insert(QDir(root).relativeFilePath(info.path()));
+    }
+    return folders;
+}
+
 // Every file under `root` (laid out like src/batch) that is out of place.
 QStringList misplacedFiles(const QString &root)
 {
     QStringList faults;
+    // A class with its own header can sit in any folder and pass the rules
+    // below; it is out of place when its own folder never uses it and one
+    // other part alone does. The list, which ties the parts together, uses
+    // every part's own class; the shared folder is shared.
+    for (const QString &file : layout::sourceFilesUnder(root)) {
+        const QFileInfo info(file);
+        const QString folder = QDir(root).relativeFilePath(info.path());
+        if (info.suffix() != u"h" || info.path() == root || folder == u"common")
+            continue;
+        const QSet<QString> users = foldersIncluding(root, file);
+        if (users.size() == 1 && !users.contains(folder) && !users.contains(QStringLiteral("list")))
+            faults.append(QDir(root).relativeFilePath(file)
+                          + QStringLiteral(" is used only by %1/, whose part it is").arg(*users.cbegin()));
+    }
     for (const QString &file : layout::sourceFilesUnder(root)) {
         const QFileInfo info(file);
         const QString place = QDir(root).relativeFilePath(file);
@@ -131,6 +166,20 @@ TEST(BatchFolders, AFilePutInTheWrongPlaceIsFound)
          },
          [&] { return QFile::remove(root + QStringLiteral("/list/BatchQuiet.cpp")); },
          "list/BatchQuiet.cpp does not open with a line"},
+        {"a run phase's helper moved whole among the outputs",
+         [&] { return move(QStringLiteral("run/BatchDocumentSplit.h"), QStringLiteral("outputs/BatchDocumentSplit.h")); },
+         [&] { return move(QStringLiteral("outputs/BatchDocumentSplit.h"), QStringLiteral("run/BatchDocumentSplit.h")); },
+         "outputs/BatchDocumentSplit.h is used only by run/"},
+        {"the intake's candidate moved whole to the run",
+         [&] {
+             return move(QStringLiteral("intake/BatchVideoCandidate.h"), QStringLiteral("run/BatchVideoCandidate.h"))
+                 && move(QStringLiteral("intake/BatchVideoCandidate.cpp"), QStringLiteral("run/BatchVideoCandidate.cpp"));
+         },
+         [&] {
+             return move(QStringLiteral("run/BatchVideoCandidate.h"), QStringLiteral("intake/BatchVideoCandidate.h"))
+                 && move(QStringLiteral("run/BatchVideoCandidate.cpp"), QStringLiteral("intake/BatchVideoCandidate.cpp"));
+         },
+         "run/BatchVideoCandidate.h is used only by intake/"},
         {"a part moved whole to a folder of its own",
          [&] { return QDir(root).rename(QStringLiteral("style"), QStringLiteral("pictures")); },
          [&] { return QDir(root).rename(QStringLiteral("pictures"), QStringLiteral("style")); },
