@@ -5899,6 +5899,10 @@ Until then this video is not recognised: recognition would write to exactly this
         <translation>This is a sample subtitle line for checking size and position</translation>
     </message>
     <message>
+        <source>这条字幕从 %1$@ 开始，在视频结束（%2$@）之后，播放时看不到</source>
+        <translation>This subtitle starts at %1$@, after the video ends (%2$@), and will never be seen</translation>
+    </message>
+    <message>
         <source>这次会改动 %1$@ 行</source>
         <translation>{%1$@|This changes %1$@ row|This changes %1$@ rows}</translation>
     </message>

@@ -5896,6 +5896,10 @@
         <translation>這是一行示例字幕，用來檢查字級和位置</translation>
     </message>
     <message>
+        <source>这条字幕从 %1$@ 开始，在视频结束（%2$@）之后，播放时看不到</source>
+        <translation>這條字幕從 %1$@ 開始，在影片結束（%2$@）之後，播放時看不到</translation>
+    </message>
+    <message>
         <source>这次会改动 %1$@ 行</source>
         <translation>這次會改動 %1$@ 行</translation>
     </message>

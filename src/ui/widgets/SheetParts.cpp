@@ -218,6 +218,13 @@ QLabel *wrappedText(const QString &text, qreal pointSize, const QColor &color, c
     return label;
 }
 
+void reserveLines(QLabel *label, int lines)
+{
+    label->setMinimumHeight(lines * label->fontMetrics().lineSpacing());
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->show();
+}
+
 QPushButton *actionButton(const QString &title, bool primary, const QString &objectName, std::function<void()> action)
 {
     QPushButton *button = ModelViewParts::button(title, ThemePalette::current(), primary);
