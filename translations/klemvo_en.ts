@@ -1070,6 +1070,10 @@ Dragging a folder in scans that folder.</translation>
         <translation>Export Anyway</translation>
     </message>
     <message>
+        <source>从 %1$@ 开始，已在视频结束（%2$@）之后，播放时看不到</source>
+        <translation>Starts at %1$@, after the video ends (%2$@): it will never be seen</translation>
+    </message>
+    <message>
         <source>从列表移除</source>
         <translation>Remove from List</translation>
     </message>
@@ -5897,10 +5901,6 @@ Until then this video is not recognised: recognition would write to exactly this
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>This is a sample subtitle line for checking size and position</translation>
-    </message>
-    <message>
-        <source>这条字幕从 %1$@ 开始，在视频结束（%2$@）之后，播放时看不到</source>
-        <translation>This subtitle starts at %1$@, after the video ends (%2$@), and will never be seen</translation>
     </message>
     <message>
         <source>这次会改动 %1$@ 行</source>

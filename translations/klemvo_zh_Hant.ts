@@ -1068,6 +1068,10 @@
         <translation>仍要這樣匯出</translation>
     </message>
     <message>
+        <source>从 %1$@ 开始，已在视频结束（%2$@）之后，播放时看不到</source>
+        <translation>從 %1$@ 開始，已在影片結束（%2$@）之後，播放時看不到</translation>
+    </message>
+    <message>
         <source>从列表移除</source>
         <translation>從清單移除</translation>
     </message>
@@ -5894,10 +5898,6 @@
     <message>
         <source>这是一行示例字幕，用来检查字号和位置</source>
         <translation>這是一行示例字幕，用來檢查字級和位置</translation>
-    </message>
-    <message>
-        <source>这条字幕从 %1$@ 开始，在视频结束（%2$@）之后，播放时看不到</source>
-        <translation>這條字幕從 %1$@ 開始，在影片結束（%2$@）之後，播放時看不到</translation>
     </message>
     <message>
         <source>这次会改动 %1$@ 行</source>

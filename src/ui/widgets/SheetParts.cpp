@@ -220,7 +220,16 @@ QLabel *wrappedText(const QString &text, qreal pointSize, const QColor &color, c
 
 void reserveLines(QLabel *label, int lines)
 {
-    label->setMinimumHeight(lines * label->fontMetrics().lineSpacing());
+    // Measured on Chinese and Latin text as the label lays it out: the
+    // fallback font that draws Chinese has taller lines than the label's own.
+    const QString kept = label->text();
+    QStringList sample;
+    for (int line = 0; line < lines; ++line)
+        sample << QStringLiteral("汉字 Ag");
+    label->setText(sample.join(u'\n'));
+    const int height = label->sizeHint().height();
+    label->setText(kept);
+    label->setMinimumHeight(std::max(height, lines * label->fontMetrics().lineSpacing()));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->show();
 }

@@ -5,6 +5,7 @@
 #include "services/TimeFormatting.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QApplication>
@@ -169,10 +170,9 @@ SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, const CueLi
     refusalFont.setPointSizeF(11);
     timeRefusal_->setFont(refusalFont);
     timeRefusal_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(palette.danger)));
-    // Room for two lines whether or not one shows, so that a refusal
+    // Room for three lines whether or not one shows, so that a refusal
     // appearing moves neither text box under the pointer.
-    timeRefusal_->setMinimumHeight(2 * timeRefusal_->fontMetrics().lineSpacing());
-    timeRefusal_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SheetParts::reserveLines(timeRefusal_, 3);
     column->addWidget(timeRefusal_);
 
     auto *originalBlock = new QVBoxLayout;
@@ -420,7 +420,7 @@ void SubtitleCueEditorPanel::showRefusals()
     bool warning = false;
     if (lines.isEmpty() && mediaDuration_) {
         if (const SubtitleCue *cue = selectedCue(); cue && cue->id == draftCueID_ && cue->start >= *mediaDuration_) {
-            lines << localizedFormat("这条字幕从 %1$@ 开始，在视频结束（%2$@）之后，播放时看不到",
+            lines << localizedFormat("从 %1$@ 开始，已在视频结束（%2$@）之后，播放时看不到",
                                      {formatSRTTimestamp(cue->start), formatSRTTimestamp(*mediaDuration_)});
             warning = true;
         }

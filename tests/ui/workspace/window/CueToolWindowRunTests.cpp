@@ -273,7 +273,9 @@ TEST_F(CueToolWindowRun, ARangeSelectionTakesTheRowsShownAndCommandsActOnThem)
     screenshot(QStringLiteral("cue-select-2-range-under-sort"));
 
     // 合并选中 merges the three; the hidden cues between them stay as they were.
-    QTest::mouseClick(panel()->commandBar()->tab(SubtitleCommandCategory::edit), Qt::LeftButton);
+    // The edit commands show first; a tap on their tab would fold them away.
+    if (!shown<SubtitleCommandButton>("subtitleMergeSelected"))
+        QTest::mouseClick(panel()->commandBar()->tab(SubtitleCommandCategory::edit), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] {
         auto *merge = shown<SubtitleCommandButton>("subtitleMergeSelected");
         return merge && merge->isEnabled();
@@ -387,7 +389,7 @@ TEST_F(CueToolWindowRun, FindNamesTheCueByItsNumberAndKeepsTheSelectedRows)
     auto *status = named<QLabel>(*find, "status");
     ASSERT_TRUE(status);
 
-    QTest::keyClicks(named<QLineEdit>(*find, "query"), QStringLiteral("猫"));
+    named<QLineEdit>(*find, "query")->insert(QStringLiteral("猫"));
     EXPECT_EQ(status->text(), QStringLiteral("共 3 处，在 2 条字幕里；当前第 2 条的原文"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     EXPECT_EQ(placeOf(replaceAll), replaceAllPlace) << "the count appearing moves no button";
@@ -407,7 +409,7 @@ TEST_F(CueToolWindowRun, FindNamesTheCueByItsNumberAndKeepsTheSelectedRows)
     panel()->shortcut(SubtitlePanelView::Shortcut::find)->trigger();
     ASSERT_TRUE(waitFor([&] { return openSheet<SubtitleFindReplaceSheet>() != nullptr; }));
     find = openSheet<SubtitleFindReplaceSheet>();
-    QTest::keyClicks(named<QLineEdit>(*find, "query"), QStringLiteral("猫"));
+    named<QLineEdit>(*find, "query")->insert(QStringLiteral("猫"));
     EXPECT_EQ(selectedNumbers(), (QList<int>{2}));
     QTest::mouseClick(named<QPushButton>(*find, "findNext"), Qt::LeftButton);
     EXPECT_EQ(selectedNumbers(), (QList<int>{5}));
@@ -426,9 +428,12 @@ TEST_F(CueToolWindowRun, NoticesFollowTheLanguageAndTheDocumentAndTheEditorSaysW
 {
     TimedTexts cues;
     for (int i = 0; i < 4; ++i)
-        cues.append({i * 1.5, i * 1.5 + 1, i == 2 ? QStringLiteral(" ") : QStringLiteral("第 %1 句").arg(i + 1)});
+        cues.append({i * 1.5, i * 1.5 + 1, QStringLiteral("第 %1 句").arg(i + 1)});
     ASSERT_NO_FATAL_FAILURE(openClipWith(cues));
     SubtitleState *doc = document();
+    // The third cue's text emptied in the editor's way: it has nothing to export.
+    doc->updateCueText(doc->cues()[2].id, QStringLiteral(" "));
+    ASSERT_EQ(doc->cues()[2].text, QStringLiteral(" "));
 
     // The TXT export leaves out the cue it says it skipped.
     const QString txt = folder.filePath(QStringLiteral("talk.txt"));
