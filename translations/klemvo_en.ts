@@ -1070,6 +1070,10 @@ Dragging a folder in scans that folder.</translation>
         <translation>Export Anyway</translation>
     </message>
     <message>
+        <source>从 %1$@ 开始，已在视频结束（%2$@）之后，播放时看不到</source>
+        <translation>Starts at %1$@, after the video ends (%2$@): it will never be seen</translation>
+    </message>
+    <message>
         <source>从列表移除</source>
         <translation>Remove from List</translation>
     </message>

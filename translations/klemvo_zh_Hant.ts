@@ -1068,6 +1068,10 @@
         <translation>仍要這樣匯出</translation>
     </message>
     <message>
+        <source>从 %1$@ 开始，已在视频结束（%2$@）之后，播放时看不到</source>
+        <translation>從 %1$@ 開始，已在影片結束（%2$@）之後，播放時看不到</translation>
+    </message>
+    <message>
         <source>从列表移除</source>
         <translation>從清單移除</translation>
     </message>

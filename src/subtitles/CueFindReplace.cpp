@@ -235,3 +235,11 @@ FindReplaceTally CueFindReplace::replaceAllCounted(const QString &query, const Q
     document_.registerCuesUndo(std::move(before), name);
     return tally;
 }
+
+std::optional<qsizetype> CueFindReplace::cueNumber(const QUuid &id) const
+{
+    const qsizetype index = document_.indexOfCue(id);
+    if (index < 0)
+        return std::nullopt;
+    return index + 1;
+}

@@ -34,6 +34,9 @@ public:
                                         const std::optional<QSet<QUuid>> &within = std::nullopt) const;
     // Counts the occurrences and cues behind `matches` as the document holds
     // them now.
+    // The cue's number as the list's # column shows it: its place in the
+    // document, from 1; nothing for a cue the document no longer has.
+    std::optional<qsizetype> cueNumber(const QUuid &id) const;
     FindReplaceTally tallyMatches(const QList<FindReplaceMatch> &matches, const QString &query,
                                   bool caseSensitive, bool wholeWord) const;
     // Rewrites every occurrence in the matched field where the cue stands;

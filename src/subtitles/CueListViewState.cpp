@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <vector>
 
 CueListViewState::CueListViewState(const ListedCues &document, QObject *parent)
     : QObject(parent), document_(document)
@@ -58,7 +59,14 @@ void CueListViewState::setSelectedCueIDs(const QSet<QUuid> &ids)
 
 void CueListViewState::syncSelectionCount()
 {
-    assignConfined(*this, selectionCount_, int(selectedCueIDs_.size()), &CueListViewState::selectionCountChanged);
+    assignConfined(*this, selectionCount_, int(selectedRows().size()), &CueListViewState::selectionCountChanged);
+}
+
+void CueListViewState::cuesChanged()
+{
+    // An edit can hide a selected row (fixed under the issues filter,
+    // translated under the untranslated one) or show one again.
+    syncSelectionCount();
 }
 
 void CueListViewState::setSelectionAnchorID(const std::optional<QUuid> &id)
@@ -196,18 +204,22 @@ void CueListViewState::selectCue(const QUuid &id, bool shift, bool command)
     if (clicked < 0)
         return;
 
-    if (shift) {
-        const qsizetype anchor = selectionAnchorID_ ? document_.indexOfCue(*selectionAnchorID_) : -1;
-        if (anchor >= 0) {
-            // The range runs in document order, through rows the filter hides.
+    if (shift && selectionAnchorID_) {
+        // The range is the rows between the two as the list shows them now:
+        // a row the filter hides is not between them, and under a sort the
+        // rows in between are those drawn in between.
+        const QList<qsizetype> visible = visibleCueIndices();
+        const qsizetype anchorRow = visible.indexOf(document_.indexOfCue(*selectionAnchorID_));
+        const qsizetype clickedRow = visible.indexOf(clicked);
+        if (anchorRow >= 0 && clickedRow >= 0) {
             const QList<SubtitleCue> &cues = document_.cues();
             QSet<QUuid> range = command ? selectedCueIDs_ : QSet<QUuid>();
-            for (qsizetype i = std::min(anchor, clicked); i <= std::max(anchor, clicked); ++i)
-                range.insert(cues[i].id);
+            for (qsizetype row = std::min(anchorRow, clickedRow); row <= std::max(anchorRow, clickedRow); ++row)
+                range.insert(cues[visible[row]].id);
             setSelectedCueIDs(range);
             return;
         }
-        // A stale anchor: the click counts as a plain or Ctrl-click.
+        // An anchor gone or hidden: the click counts as a plain or Ctrl-click.
     }
 
     if (command) {
@@ -284,11 +296,27 @@ std::optional<QSet<QUuid>> CueListViewState::toolOpeningRows() const
 QSet<QUuid> CueListViewState::selectedRows() const
 {
     QSet<QUuid> rows;
+    if (selectedCueIDs_.isEmpty())
+        return rows;
+    const QList<qsizetype> visible = visibleCueIndices();
+    std::vector<bool> shown(size_t(document_.cues().size()), false);
+    for (qsizetype index : visible)
+        shown[size_t(index)] = true;
     for (const QUuid &id : selectedCueIDs_) {
-        if (document_.indexOfCue(id) >= 0)
+        const qsizetype index = document_.indexOfCue(id);
+        if (index >= 0 && shown[size_t(index)])
             rows.insert(id);
     }
     return rows;
+}
+
+int CueListViewState::hiddenSelectionCount() const
+{
+    int hidden = 0;
+    for (const QUuid &id : selectedCueIDs_)
+        if (document_.indexOfCue(id) >= 0)
+            ++hidden;
+    return hidden - int(selectedRows().size());
 }
 
 std::any CueListViewState::saveForUndo() const

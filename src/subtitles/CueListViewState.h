@@ -57,7 +57,8 @@ public:
     const QSet<QUuid> &selectedCueIDs() const { return selectedCueIDs_; }
     // Always brings selectionCount up to date afterwards.
     void setSelectedCueIDs(const QSet<QUuid> &ids);
-    // Always the number of selected identifiers.
+    // The number of selected rows the list shows (selectedRows): what a
+    // command on the selection would act on.
     int selectionCount() const { return selectionCount_; }
     void syncSelectionCount();
     const std::optional<QUuid> &selectionAnchorID() const { return selectionAnchorID_; }
@@ -82,7 +83,9 @@ public:
     // start.
     double charsPerSecond(const SubtitleCue &cue) const;
 
-    // A row click with the state of the Shift and Command keys.
+    // A row click with the state of the Shift and Command keys. Shift
+    // ranges over the rows as shown, from the anchor to the clicked row;
+    // with the anchor gone or hidden it is a plain (or Ctrl-) click.
     void selectCue(const QUuid &id, bool shift, bool command);
     void toggleCueSelection(const QUuid &id);
     void selectAllVisibleCues();
@@ -97,15 +100,21 @@ public:
     // The rows a tool that works on a set of rows opens on: the selected
     // ones when several are, nothing (every cue) otherwise.
     std::optional<QSet<QUuid>> toolOpeningRows() const;
-    // The selected identifiers that name a cue of the document now: the
-    // rows every tool counts as selected.
+    // The selected identifiers that name a cue the list shows now: the rows
+    // every command on the selection acts on. A selected cue an edit has
+    // hid since (fixed under the issues filter, a pasted cue under the
+    // marked one) is left out, as it is out of the user's sight.
     QSet<QUuid> selectedRows() const;
+    // Selected cues of the document the list does not show now.
+    int hiddenSelectionCount() const;
 
     // The selected identifiers, as an undo step keeps them.
     std::any saveForUndo() const override;
     void restoreFromUndo(const std::any &saved) override;
 
     // What the document's edits did to its cues, as it announces them.
+    // The cues changed (any edit): which selected rows show may have too.
+    void cuesChanged();
     // New material (a load or a reset): nothing of the old list is selected.
     void materialReplaced(bool emptied);
     // Cues taken out of the list leave the selection.

@@ -141,8 +141,11 @@ QString SubtitleBurnStyle::plainText(const TimedTexts &exported)
 {
     QStringList texts;
     texts.reserve(exported.size());
+    // A cue with nothing to read is left out, as the SRT export leaves it
+    // and as the notice of what was skipped says.
     for (const TimedText &cue : exported)
-        texts.append(cue.text);
+        if (!TextUnits::trimmed(cue.text).isEmpty())
+            texts.append(cue.text);
     return texts.join(QStringLiteral("\n\n"));
 }
 

@@ -40,6 +40,8 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
     connect(this, &SubtitleState::cuesPasted, view, &CueListViewState::cuesPasted);
     connect(this, &SubtitleState::cuesRemade, view, &CueListViewState::cuesRemade);
     connect(this, &SubtitleState::cuesJoinedOrCut, view, &CueListViewState::cuesJoinedOrCut);
+    connect(this, &SubtitleState::cuesChanged, view, &CueListViewState::cuesChanged);
+    connect(this, &SubtitleState::cueChanged, view, &CueListViewState::cuesChanged);
     addUndoableState(view);
     connect(this, &SubtitleState::cuesChanged, timeShift_.get(), &CueTimeShift::cuesChanged);
     connect(this, &SubtitleState::cueChanged, timeShift_.get(), &CueTimeShift::cuesChanged);

@@ -143,23 +143,90 @@ TEST_F(CueSelection, PlainAndCommandClicks)
     EXPECT_EQ(doc.cueListView().selectionCount(), 1);
 }
 
-TEST_F(CueSelection, ShiftClickRangesRunInDocumentOrderAcrossAFilter)
+// A Shift range is the rows drawn between the anchor and the click, under
+// every filter and sort: a row the filter hides is never taken.
+TEST_F(CueSelection, ShiftClickRangesOverTheRowsAsShown)
 {
-    doc.cueListView().selectCue(id(2), false, false);
-    doc.cueListView().setCueFilter(Filter::marked); // shows 0, 2, 4, 6
-    doc.cueListView().setCueSortColumn(Column::charCount);
-    doc.cueListView().setCueSortAscending(false);
+    // Lengths 3 1 4 1 5 9 2 6; even positions are marked.
+    const QList<int> lengths{3, 1, 4, 1, 5, 9, 2, 6};
+    QList<SubtitleCue> cues;
+    for (int i = 0; i < 8; ++i)
+        cues.append(cue(i, i + 1, QString(lengths[i], QLatin1Char('x')), std::nullopt, i % 2 == 0));
+    doc.setCues(cues);
 
-    doc.cueListView().selectCue(id(5), true, false);
-    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({2, 3, 4, 5}));
-    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(2));
+    struct Case {
+        const char *name;
+        Filter filter;
+        Column column;
+        bool ascending;
+        int anchor;
+        int click;
+        bool command;
+        QSet<QUuid> before;
+        QSet<QUuid> expected;
+    };
+    const QList<Case> cases{
+        {"every row, time order", Filter::all, Column::time, true, 2, 5, false, {}, ids({2, 3, 4, 5})},
+        {"every row, backwards", Filter::all, Column::time, true, 5, 2, false, {}, ids({2, 3, 4, 5})},
+        {"every row, time descending", Filter::all, Column::time, false, 5, 2, false, {}, ids({2, 3, 4, 5})},
+        // Shown 0 2 4 6: 3 and 5 lie between in the document, not on screen.
+        {"marked rows", Filter::marked, Column::time, true, 2, 6, false, {}, ids({2, 4, 6})},
+        {"marked rows, descending", Filter::marked, Column::time, false, 6, 2, false, {}, ids({2, 4, 6})},
+        // Shown by length 1 3 6 0 2 4 7 5: from 6 to 2 is 6, 0, 2.
+        {"every row by length", Filter::all, Column::charCount, true, 6, 2, false, {}, ids({0, 2, 6})},
+        // Marked by length, descending: 4 2 0 6.
+        {"marked rows by length, descending", Filter::marked, Column::charCount, false, 4, 0, false, {},
+         ids({0, 2, 4})},
+        {"added with Ctrl", Filter::marked, Column::time, true, 4, 6, true, ids({0}), ids({0, 4, 6})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CueListViewState &list = doc.cueListView();
+        list.setCueFilter(c.filter);
+        list.setCueSortColumn(c.column);
+        list.setCueSortAscending(c.ascending);
+        list.selectCue(id(c.anchor), false, false);
+        list.setSelectedCueIDs(c.before);
+        list.selectCue(id(c.click), true, c.command);
+        EXPECT_EQ(list.selectedCueIDs(), c.expected);
+        EXPECT_EQ(list.selectionCount(), c.expected.size());
+        EXPECT_EQ(list.selectedRows(), c.expected);
+        EXPECT_EQ(list.selectionAnchorID(), id(c.anchor));
+        list.setCueFilter(Filter::all);
+        list.setCueSortColumn(Column::time);
+        list.setCueSortAscending(true);
+    }
+}
 
-    // Backwards from the anchor, added to what is selected.
-    doc.cueListView().setSelectedCueIDs(ids({7}));
-    doc.cueListView().selectCue(id(0), true, true);
-    EXPECT_EQ(doc.cueListView().selectedCueIDs(), ids({0, 1, 2, 7}));
-    EXPECT_EQ(doc.cueListView().selectionAnchorID(), id(2));
-    EXPECT_EQ(doc.cueListView().selectionCount(), 4);
+// What a command on the selection acts on is what shows selected: a
+// selected cue an edit has hidden since is out of it, and back when it
+// shows again.
+TEST_F(CueSelection, ACueAnEditHidesLeavesTheRowsCommandsActOn)
+{
+    CueListViewState &list = doc.cueListView();
+    list.setCueFilter(Filter::marked);
+    list.selectCue(id(2), false, false);
+    list.selectCue(id(4), false, true);
+    list.selectCue(id(6), false, true);
+    EXPECT_EQ(list.selectionCount(), 3);
+
+    doc.toggleMark(id(4)); // no longer marked: hidden, still selected
+    EXPECT_EQ(list.selectedRows(), ids({2, 6}));
+    EXPECT_EQ(list.selectionCount(), 2);
+    EXPECT_EQ(list.hiddenSelectionCount(), 1);
+    EXPECT_EQ(list.toolOpeningRows(), ids({2, 6}));
+
+    // A Shift-click from a hidden anchor is a plain click.
+    list.setSelectionAnchorID(id(4));
+    list.selectCue(id(6), true, false);
+    EXPECT_EQ(list.selectedCueIDs(), ids({6}));
+    EXPECT_EQ(list.selectionAnchorID(), id(6));
+
+    list.setSelectedCueIDs(ids({2, 4}));
+    EXPECT_EQ(list.selectionCount(), 1);
+    doc.toggleMark(id(4)); // shows again
+    EXPECT_EQ(list.selectionCount(), 2);
+    EXPECT_EQ(list.hiddenSelectionCount(), 0);
 }
 
 TEST_F(CueSelection, ShiftClickWithAStaleAnchorActsAsAClick)

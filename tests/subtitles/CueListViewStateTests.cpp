@@ -96,9 +96,17 @@ TEST(CueListViewState, FieldsNotifyOnlyOnRealChange)
         {"cueFilter", &V::cueFilterChanged, [](V &v) { v.setCueFilter(Filter::all); },
          [](V &v) { v.setCueFilter(Filter::marked); }},
     };
+    // One cue, whose identifier the selection cases select: the count is of
+    // selected cues the list shows.
+    const auto oneCue = [&] {
+        SubtitleCue only = cue(0, 1, u"0"_qs);
+        only.id = someID;
+        return QList<SubtitleCue>{only};
+    };
     for (const FieldCase &field : cases) {
         SCOPED_TRACE(field.name);
         FakeCues document;
+        document.replace(oneCue());
         CueListViewState list(document);
         QSignalSpy spy(&list, field.signal);
         field.assignDefault(list);
@@ -110,13 +118,15 @@ TEST(CueListViewState, FieldsNotifyOnlyOnRealChange)
     }
 
     // Another selection of the same size changes the set, not the count.
-    FakeCues document;
-    CueListViewState list(document);
-    list.setSelectedCueIDs({someID});
-    QSignalSpy countSpy(&list, &CueListViewState::selectionCountChanged);
-    list.setSelectedCueIDs({QUuid::createUuid()});
+    Rig rig;
+    rig.list.setSelectedCueIDs(rig.ids({1}));
+    QSignalSpy countSpy(&rig.list, &CueListViewState::selectionCountChanged);
+    rig.list.setSelectedCueIDs(rig.ids({2}));
     EXPECT_EQ(countSpy.count(), 0);
-    EXPECT_EQ(list.selectionCount(), 1);
+    EXPECT_EQ(rig.list.selectionCount(), 1);
+    // Identifiers of no cue are not counted.
+    rig.list.setSelectedCueIDs({QUuid::createUuid()});
+    EXPECT_EQ(rig.list.selectionCount(), 0);
 }
 
 TEST(CueListViewState, FilterRawValuesAndTitles)
@@ -242,7 +252,7 @@ TEST(CueListViewState, ClicksSelectAndAnchor)
         {"shift with command adds the range", false, {{0}, {6, false, true}, {7, true, true}}, {0, 6, 7}, 6},
         {"shift without an anchor acts as a click", false, {{4, true}}, {4}, 4},
         {"shift with command without an anchor toggles", false, {{4, true, true}}, {4}, 4},
-        {"the range runs through rows the filter hides", true, {{2}, {6, true}}, {2, 3, 4, 5, 6}, 2},
+        {"the range takes only the rows the filter shows", true, {{2}, {6, true}}, {2, 4, 6}, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

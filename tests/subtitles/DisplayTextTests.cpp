@@ -124,7 +124,8 @@ TEST(DisplayText, ExportListsIgnoreTheCueListView)
               (TimedTexts{TimedText{0, 1, u"a"_qs}, TimedText{1, 2, QString()}, TimedText{2, 3, u"C"_qs},
                           TimedText{3, 4, u"D"_qs}}));
     EXPECT_EQ(doc.markedCueIndices(), (QSet<int>{0, 3}));
-    EXPECT_EQ(doc.burnStyle().plainText(Mode::originalOnly), u"A\n\n\n\nC\n\nD"_qs);
+    // The empty cue is skipped, as the SRT export skips it: no empty paragraph.
+    EXPECT_EQ(doc.burnStyle().plainText(Mode::originalOnly), u"A\n\nC\n\nD"_qs);
 
 }
 

@@ -107,6 +107,12 @@ TEST(SubtitleExportCoverage, EveryExportSaysWhatItCouldNotFillAndNoneIsMadeOfATr
                     EXPECT_EQ(blocks(*made.text), exported.cues.size() - row.leftOut);
                 } else {
                     EXPECT_EQ(*made.text, doc.burnStyle().plainText(row.mode));
+                    // A paragraph for every cue not said to be skipped, and
+                    // none left empty for a skipped one.
+                    const QStringList paragraphs = made.text->split(QStringLiteral("\n\n"));
+                    EXPECT_EQ(paragraphs.size(), exported.cues.size() - row.leftOut) << made.text->toStdString();
+                    for (const QString &paragraph : paragraphs)
+                        EXPECT_FALSE(paragraph.trimmed().isEmpty()) << made.text->toStdString();
                 }
             }
         }

@@ -218,6 +218,22 @@ QLabel *wrappedText(const QString &text, qreal pointSize, const QColor &color, c
     return label;
 }
 
+void reserveLines(QLabel *label, int lines)
+{
+    // Measured on Chinese and Latin text as the label lays it out: the
+    // fallback font that draws Chinese has taller lines than the label's own.
+    const QString kept = label->text();
+    QStringList sample;
+    for (int line = 0; line < lines; ++line)
+        sample << QStringLiteral("汉字 Ag");
+    label->setText(sample.join(u'\n'));
+    const int height = label->sizeHint().height();
+    label->setText(kept);
+    label->setMinimumHeight(std::max(height, lines * label->fontMetrics().lineSpacing()));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->show();
+}
+
 QPushButton *actionButton(const QString &title, bool primary, const QString &objectName, std::function<void()> action)
 {
     QPushButton *button = ModelViewParts::button(title, ThemePalette::current(), primary);

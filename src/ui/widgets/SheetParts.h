@@ -64,6 +64,11 @@ void outline(QWidget *sheet);
 QLabel *wrappedText(const QString &text, qreal pointSize, const QColor &color, const QString &objectName = {},
                     QFont::Weight weight = QFont::Normal);
 
+// Keeps room for `lines` lines of the label's text whether it says anything
+// or not, so that a message appearing under a row of controls moves none of
+// them. The label stays shown; an empty text is how it says nothing.
+void reserveLines(QLabel *label, int lines);
+
 // A sheet button that calls `action` when there is one.
 QPushButton *actionButton(const QString &title, bool primary, const QString &objectName, std::function<void()> action);
 

@@ -352,6 +352,8 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     frameSlot_->setSpacing(12);
     leftStack->addLayout(frameSlot_);
     cueEditor_ = new SubtitleCueEditorPanel(*document, document->cueListView(), left);
+    if (item.metadata)
+        cueEditor_->setMediaDuration(item.metadata->duration);
     leftStack->addWidget(cueEditor_, 1);
     const auto followWidth = [this] {
         if (leftColumn_)

@@ -5,6 +5,7 @@
 #include "services/TimeFormatting.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SubtitleState.h"
+#include "ui/widgets/SheetParts.h"
 #include "ui/widgets/SymbolIcon.h"
 
 #include <QApplication>
@@ -169,7 +170,9 @@ SubtitleCueEditorPanel::SubtitleCueEditorPanel(SubtitleState &state, const CueLi
     refusalFont.setPointSizeF(11);
     timeRefusal_->setFont(refusalFont);
     timeRefusal_->setStyleSheet(QStringLiteral("color: %1;").arg(rgba(palette.danger)));
-    timeRefusal_->hide();
+    // Room for three lines whether or not one shows, so that a refusal
+    // appearing moves neither text box under the pointer.
+    SheetParts::reserveLines(timeRefusal_, 3);
     column->addWidget(timeRefusal_);
 
     auto *originalBlock = new QVBoxLayout;
@@ -307,13 +310,16 @@ void SubtitleCueEditorPanel::followDocument()
     }
     seen_ = *cue;
     loading_ = false;
+    // A start moved past the video's end (an undo, a time shift) says so.
+    showRefusals();
 }
 
 void SubtitleCueEditorPanel::showMessage()
 {
     if (!list_)
         return;
-    const qsizetype selected = list_->selectedCueIDs().size();
+    // Counted as the selection chip counts: the selected rows that show.
+    const qsizetype selected = list_->selectedRows().size();
     message_->setText(selected > 0 ? localizedFormat("已选中 %1$@ 条\n单击其中一行可在此编辑", {QString::number(selected)})
                                    : localized("在右侧点选一行字幕开始编辑"));
     pages_->setCurrentWidget(messagePage_);
@@ -408,8 +414,26 @@ void SubtitleCueEditorPanel::showRefusals()
             field->style()->polish(field);
         }
     }
+    // With nothing refused, the line says what a taken time means for the
+    // viewer: a cue that starts after the video has ended is never seen.
+    const ThemePalette &palette = ThemePalette::current();
+    bool warning = false;
+    if (lines.isEmpty() && mediaDuration_) {
+        if (const SubtitleCue *cue = selectedCue(); cue && cue->id == draftCueID_ && cue->start >= *mediaDuration_) {
+            lines << localizedFormat("从 %1$@ 开始，已在视频结束（%2$@）之后，播放时看不到",
+                                     {formatSRTTimestamp(cue->start), formatSRTTimestamp(*mediaDuration_)});
+            warning = true;
+        }
+    }
+    timeRefusal_->setStyleSheet(
+        QStringLiteral("color: %1;").arg(rgba(warning ? palette.warning : palette.danger)));
     timeRefusal_->setText(lines.join(u'\n'));
-    timeRefusal_->setVisible(!lines.isEmpty());
+}
+
+void SubtitleCueEditorPanel::setMediaDuration(std::optional<double> seconds)
+{
+    mediaDuration_ = seconds && *seconds > 0 ? seconds : std::nullopt;
+    showRefusals();
 }
 
 void SubtitleCueEditorPanel::writeOriginal()

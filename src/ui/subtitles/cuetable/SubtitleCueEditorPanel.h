@@ -43,7 +43,11 @@ public:
     QLineEdit *endField() const { return endField_; }
     QPlainTextEdit *originalEditor() const { return originalEditor_; }
     QPlainTextEdit *translationEditor() const { return translationEditor_; }
-    // Why the last time typed was not taken; hidden while both were.
+    // The video's length: a cue starting at or after it is said to be
+    // unseen. Unknown (the default): nothing is said.
+    void setMediaDuration(std::optional<double> seconds);
+    // Why the last time typed was not taken, or, with both taken, that the
+    // cue starts after the video's end; empty otherwise, its room kept.
     QLabel *timeRefusalLabel() const { return timeRefusal_; }
     // The text shown while no single cue is selected.
     QLabel *messageLabel() const { return message_; }
@@ -93,6 +97,7 @@ private:
     QLineEdit *startField_ = nullptr;
     QLineEdit *endField_ = nullptr;
     QLabel *timeRefusal_ = nullptr;
+    std::optional<double> mediaDuration_;
     std::optional<TimeRefusal> startRefusal_;
     std::optional<TimeRefusal> endRefusal_;
     QPlainTextEdit *originalEditor_ = nullptr;

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QMenu>
 
+#include <algorithm>
+
 SubtitleCueFilterControl::SubtitleCueFilterControl(const SubtitleState &document, CueListViewState &list,
                                                    const SubtitleLayoutMetrics &metrics, QWidget *parent)
     : QWidget(parent), document_(&document), list_(&list)
@@ -23,7 +25,6 @@ SubtitleCueFilterControl::SubtitleCueFilterControl(const SubtitleState &document
     dropdown_ = new Dropdown(QString(), metrics, localized("只影响列表显示，不影响导出和烧录"),
                                      [this](QMenu &menu) { fillMenu(menu); }, this);
     dropdown_->setObjectName(QStringLiteral("subtitleCueFilterDropdown"));
-    row->addWidget(dropdown_, 0, Qt::AlignVCenter);
 
     const ThemePalette &palette = ThemePalette::current();
     auto note = [&](const char *name) {
@@ -38,6 +39,16 @@ SubtitleCueFilterControl::SubtitleCueFilterControl(const SubtitleState &document
     count_ = note("subtitleCueFilterCount");
     reminder_ = note("subtitleCueFilterReminder");
     reminder_->setText(localized("导出和烧录仍然用全部行"));
+    // Last in the row, which ends at the strip's right edge, and as wide as
+    // its longest title: choosing a filter, which brings the notes in on its
+    // left, leaves the dropdown under the pointer.
+    row->addWidget(dropdown_, 0, Qt::AlignVCenter);
+    int widest = 0;
+    for (CueListViewState::CueFilter filter : CueListViewState::allCueFilters) {
+        dropdown_->setText(localizedFormat("筛选：%1$@", {CueListViewState::title(filter)}));
+        widest = std::max(widest, dropdown_->sizeHint().width());
+    }
+    dropdown_->setFixedWidth(widest);
 
     // A burst of edits (a paste, an undo) counts the rows once.
     refreshCall_ = std::make_unique<CoalescedCall>(this, [this] { refresh(); });

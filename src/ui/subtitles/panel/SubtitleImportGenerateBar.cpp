@@ -49,6 +49,13 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
     row_->setSpacing(2);
     rebuild();
     connect(&state, &SubtitleState::cuesChanged, this, &SubtitleImportGenerateBar::refreshVisibility);
+    // What the last export wrote or refused was about the material that
+    // goes now (an import, a generate, clearing): its line goes with it.
+    connect(&state, &SubtitleState::materialReplaced, this, [this] {
+        exportErrorMessage_.reset();
+        exportNotice_.reset();
+        showMessages();
+    });
     connect(&state.split(), &SubtitleSplit::isSplittingChanged, this, [this] {
         if (!state_ || state_->split().isSplitting() || !noticeAfterSplit_)
             return;

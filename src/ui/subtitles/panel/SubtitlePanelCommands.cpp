@@ -157,7 +157,7 @@ QList<QWidget *> SubtitlePanelView::editCommands()
             QStringLiteral("arrow.left.arrow.right"), localized("交换原文译文"), metrics, tint,
             localized("对调选中行的原文和译文"), [guard, list] {
                 if (guard && list)
-                    guard->swapOriginalAndTranslation(list->selectedCueIDs());
+                    guard->swapOriginalAndTranslation(list->selectedRows());
             });
         button->setObjectName(QStringLiteral("subtitleSwap"));
         button->setEnabled(count > 0);

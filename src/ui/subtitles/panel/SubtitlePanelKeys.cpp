@@ -87,9 +87,12 @@ void SubtitlePanelView::runClearingTranslations(std::function<void(SubtitleState
 
 void SubtitlePanelView::copySelectedCuesAsSRT()
 {
-    if (!document_ || list_->selectedCueIDs().isEmpty())
+    if (!document_)
         return;
-    const QSet<QUuid> &selected = list_->selectedCueIDs();
+    // The rows the user sees selected; a selected cue the filter hides now stays out.
+    const QSet<QUuid> selected = list_->selectedRows();
+    if (selected.isEmpty())
+        return;
     TimedTexts taken;
     QSet<int> marked;
     // Document order, whatever order the rows were clicked or sorted in;
@@ -131,7 +134,7 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
         return;
     std::optional<QUuid> anchor;
     const QList<SubtitleCue> &cues = document_->cues();
-    const QSet<QUuid> &selected = list_->selectedCueIDs();
+    const QSet<QUuid> selected = list_->selectedRows();
     for (qsizetype i = cues.size() - 1; i >= 0; --i)
         if (selected.contains(cues[i].id)) {
             anchor = cues[i].id;
@@ -147,15 +150,22 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
 
 void SubtitlePanelView::mergeSelectedCues()
 {
-    if (document_ && list_->selectionCount() >= 2)
-        document_->mergeCues(list_->selectedCueIDs());
+    if (!document_)
+        return;
+    // What is merged is what is seen selected: never a cue the filter hides.
+    const QSet<QUuid> selected = list_->selectedRows();
+    if (selected.size() >= 2)
+        document_->mergeCues(selected);
 }
 
 void SubtitlePanelView::splitSelectedCue()
 {
-    if (!document_ || list_->selectedCueIDs().size() != 1)
+    if (!document_)
         return;
-    const qsizetype index = document_->indexOfCue(*list_->selectedCueIDs().cbegin());
+    const QSet<QUuid> selected = list_->selectedRows();
+    if (selected.size() != 1)
+        return;
+    const qsizetype index = document_->indexOfCue(*selected.cbegin());
     if (index >= 0)
         openManualSplit(document_->cues()[index]);
 }
@@ -187,7 +197,17 @@ void SubtitlePanelView::revealCue(const FindReplaceMatch &match)
 {
     if (!document_)
         return;
-    list_->selectCue(match.cueID, false, false);
+    const qsizetype index = document_->indexOfCue(match.cueID);
+    if (index < 0)
+        return;
+    // A match is shown where the user can see it, the filter notwithstanding.
+    if (!list_->visibleCueIndices().contains(index))
+        list_->setCueFilter(CueListViewState::CueFilter::all);
+    // Rows the user selected stay selected: find and replace searches them,
+    // and stepping through its matches must not leave one of them behind.
+    // Without such a selection the match becomes the selected row.
+    if (list_->selectedRows().size() < 2)
+        list_->selectCue(match.cueID, false, false);
     scrollCueListToCue(match.cueID);
 }
 

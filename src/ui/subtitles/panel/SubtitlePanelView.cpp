@@ -93,6 +93,7 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
             commandBar_->refreshNote();
     });
     connect(state_, &SubtitlePanelState::changed, this, [this] { presentCall_->schedule(); });
+    connect(state_, &SubtitlePanelState::changed, this, &SubtitlePanelView::refreshPasteNotice);
     connect(&app_, &AppState::isSubtitleExportSheetPresentedChanged, this, [this] {
         // The request is the on-screen panel's, made for its file; a panel
         // made afterwards (another file handed over, a theme change) finds it
@@ -128,6 +129,7 @@ SubtitlePanelView::SubtitlePanelView(AppState &app, MediaItem item, SubtitleStat
             &SubtitlePanelView::loadCredentialDrafts);
     applyDensity();
     refreshContent();
+    refreshPasteNotice();
 }
 
 SubtitlePanelView::~SubtitlePanelView()
@@ -289,6 +291,15 @@ void SubtitlePanelView::refreshErrorBlock()
 
 void SubtitlePanelView::showPasteNotice(const std::optional<LocalizedMessage> &notice)
 {
+    // Kept with the panel's state, which outlives this view (a language
+    // change builds the panel anew), and written out in the language shown.
+    state_->setPasteNotice(notice);
+    refreshPasteNotice();
+}
+
+void SubtitlePanelView::refreshPasteNotice()
+{
+    const std::optional<LocalizedMessage> &notice = state_->pasteNotice();
     pasteNotice_->setText(notice ? notice->text() : QString());
     pasteNotice_->setVisible(notice.has_value());
 }

@@ -197,6 +197,7 @@ private:
     void refreshContent();
     void refreshErrorBlock();
     void showPasteNotice(const std::optional<LocalizedMessage> &notice);
+    void refreshPasteNotice();
     void applyDensity();
     void loadCredentialDrafts();
     QDialog *makeHyMT2DownloadSheet();

@@ -15,6 +15,8 @@ Foot addFoot(QDialog &sheet, QVBoxLayout &column, std::function<void()> cancel, 
 {
     Foot made;
     made.error = SheetParts::wrappedText({}, 11.5, ThemePalette::current().danger, QStringLiteral("errorMessage"));
+    // The buttons below stay where the pointer found them when a refusal appears.
+    SheetParts::reserveLines(made.error, 2);
     column.addWidget(made.error);
 
     auto *buttons = new QHBoxLayout;

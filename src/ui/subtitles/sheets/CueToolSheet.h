@@ -23,7 +23,8 @@ struct Foot {
     QPushButton *confirm = nullptr; // the default button
 };
 
-// Adds the error line and the button row to the bottom of `column`.
+// Adds the error line and the button row to the bottom of `column`. The
+// error line keeps its room while empty: set its text, never hide it.
 Foot addFoot(QDialog &sheet, QVBoxLayout &column, std::function<void()> cancel, std::function<void()> confirm);
 
 // Calls `refresh` whenever the cues of `state` change, while `sheet` lives.

@@ -196,9 +196,7 @@ void SubtitleFPSConvertSheet::refresh()
     confirm_->setEnabled(factor && cueCount > 0 && *factor != 1);
 
     hint_->setVisible(!errorMessage_);
-    error_->setVisible(errorMessage_.has_value());
-    if (errorMessage_)
-        error_->setText(*errorMessage_);
+    error_->setText(errorMessage_.value_or(QString()));
     SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }

@@ -89,8 +89,10 @@ SubtitleFindReplaceSheet::SubtitleFindReplaceSheet(CueFindReplace &findReplace, 
     withinSelection_->setChecked(list.toolOpening() == CueToolOpening::selectedRows);
     column->addWidget(withinSelection_);
 
-    status_ = ModelViewParts::text({}, 11.5, theme.textSecondary);
-    status_->setObjectName(QStringLiteral("status"));
+    status_ = SheetParts::wrappedText({}, 11.5, theme.textSecondary, QStringLiteral("status"));
+    // The buttons under it stay where the pointer found them as the count
+    // appears, changes or goes.
+    SheetParts::reserveLines(status_, 2);
     column->addWidget(status_);
 
     auto *buttons = new QHBoxLayout;
@@ -210,13 +212,12 @@ void SubtitleFindReplaceSheet::refresh()
     } else if (hasMatches && findReplace_) {
         const FindReplaceTally tally = findReplace_->tallyMatches(matches_, query_->text(),
                                                                   caseSensitive_->isChecked(), wholeWord_->isChecked());
-        // The current match's subtitle, counted among the subtitles matched.
+        // The current match's subtitle by the number the list's # column
+        // gives it, so the user finds it there.
         const Match &current = matches_[currentIndex_];
-        QSet<QUuid> before;
-        for (int i = 0; i <= currentIndex_; ++i)
-            before.insert(matches_[i].cueID);
+        const std::optional<qsizetype> number = findReplace_->cueNumber(current.cueID);
         const QStringList numbers{QString::number(tally.occurrences), QString::number(tally.cues),
-                                  QString::number(before.size())};
+                                  number ? QString::number(*number) : QStringLiteral("?")};
         status = current.inTranslated ? localizedFormat("共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的译文", numbers)
                                       : localizedFormat("共 %1$@ 处，在 %2$@ 条字幕里；当前第 %3$@ 条的原文", numbers);
     } else {
@@ -224,7 +225,6 @@ void SubtitleFindReplaceSheet::refresh()
     }
     status_->setText(status);
     viewstyle::setTextColor(status_, color);
-    status_->setVisible(!status.isEmpty());
     SheetParts::fitHeight(this, sheetWidth);
 }
 

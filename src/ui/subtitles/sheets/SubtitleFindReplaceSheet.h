@@ -23,9 +23,11 @@ class SegmentedControl;
 // them. It searches on every change of the query, the scope or an option,
 // with no delay, and hands each match it moves to to `onReveal`, which the
 // host answers by selecting and showing the cue. Finding and replacing are
-// the operations of the document's find and replace (CueFindReplace). With several rows selected as it opens it
-// searches only those rows (the rows are taken then: showing a match selects
-// it alone). No button is the default: Return edits the field; Escape closes.
+// the operations of the document's find and replace (CueFindReplace). With
+// several rows selected as it opens it searches only those rows, taken then;
+// the host shows a match without undoing that selection. The status line
+// names the current match's cue by its # in the list, and keeps its room
+// while empty. No button is the default: Return edits the field; Escape closes.
 class SubtitleFindReplaceSheet : public DismissibleSheet {
     Q_OBJECT
 public:

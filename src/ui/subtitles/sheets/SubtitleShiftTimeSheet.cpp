@@ -36,7 +36,9 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(CueTimeShift &shift, const CueLis
     // The range follows the selection: every cue, the current one and those
     // after it, or the selected rows.
     target_ = CueTimeShift::openingTimeShiftTarget(list.toolOpening());
-    newStartFollowsTarget_ = list.toolOpening() != CueToolOpening::allCues;
+    // The new start opens on where the range starts now, whatever the
+    // range: confirming the untouched sheet moves nothing.
+    newStartFollowsTarget_ = true;
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -57,10 +59,8 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(CueTimeShift &shift, const CueLis
     QHBoxLayout *newStartLine = modeRow(newStartChoice_);
     newStartText_ = SheetParts::roundedField(zeroTime, QStringLiteral("newStartText"));
     newStartText_->setText(zeroTime);
-    if (newStartFollowsTarget_) {
-        if (const std::optional<double> start = shift.earliestStart(target_, list.selectedCueIDs()))
-            newStartText_->setText(formatSRTTimestamp(*start));
-    }
+    if (const std::optional<double> start = shift.earliestStart(target_, list.selectedRows()))
+        newStartText_->setText(formatSRTTimestamp(*start));
     // Typing a start ends the following.
     connect(newStartText_, &QLineEdit::textEdited, this, [this] { newStartFollowsTarget_ = false; });
     newStartLine->addWidget(newStartText_, 1);
@@ -101,6 +101,7 @@ SubtitleShiftTimeSheet::SubtitleShiftTimeSheet(CueTimeShift &shift, const CueLis
     column->addWidget(targets);
 
     pastEnd_ = SheetParts::wrappedText({}, 11.5, theme.warning, QStringLiteral("pastEndWarning"));
+    SheetParts::reserveLines(pastEnd_, 2);
     column->addWidget(pastEnd_);
     // The warning follows what would be applied.
     for (QLineEdit *field : {newStartText_, offsetText_})
@@ -126,7 +127,7 @@ SubtitleShiftTimeSheet *SubtitleShiftTimeSheet::present(CueTimeShift &shift, Cue
 
 QSet<QUuid> SubtitleShiftTimeSheet::selection() const
 {
-    return list_ ? list_->selectedCueIDs() : QSet<QUuid>();
+    return list_ ? list_->selectedRows() : QSet<QUuid>();
 }
 
 void SubtitleShiftTimeSheet::setMediaDuration(std::optional<double> seconds)
@@ -181,14 +182,11 @@ void SubtitleShiftTimeSheet::refresh()
     int past = 0;
     if (const std::optional<double> offset = pendingOffset(); offset && mediaDuration_ && shift_)
         past = shift_->cuesShiftedPast(target_, selection(), *offset, *mediaDuration_);
-    pastEnd_->setVisible(past > 0);
-    if (past > 0)
-        pastEnd_->setText(localizedFormat("平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到",
-                                          {QString::number(past), formatSRTTimestamp(*mediaDuration_)}));
+    pastEnd_->setText(past > 0 ? localizedFormat("平移后有 %1$@ 条字幕在视频结束（%2$@）之后才开始，播放时看不到",
+                                                 {QString::number(past), formatSRTTimestamp(*mediaDuration_)})
+                               : QString());
 
-    error_->setVisible(errorMessage_.has_value());
-    if (errorMessage_)
-        error_->setText(*errorMessage_);
+    error_->setText(errorMessage_.value_or(QString()));
     SheetParts::outline(this);
     SheetParts::fitHeight(this, sheetWidth);
 }

@@ -24,8 +24,10 @@ class SegmentedControl;
 // range says how many cues it would move and is unavailable when it covers
 // none; the ranges, the clamping at 0 and the undo step belong to the
 // document's time shift, the part the sheet is built on.
-// It opens on the range the selection gives and, with rows selected, on the
-// time that range starts at now, so confirming at once moves nothing.
+// It opens on the range the selection gives (every cue without one) and on
+// the time that range starts at now, its offset on 0: confirming the
+// untouched sheet moves nothing and says so. Its warning and error lines
+// keep their room while empty, so neither moves the buttons.
 // Return confirms, Escape cancels.
 class SubtitleShiftTimeSheet : public DismissibleSheet {
     Q_OBJECT
@@ -68,8 +70,8 @@ private:
     Target target_ = Target::currentAndAfter;
     std::optional<QString> errorMessage_;
     std::optional<double> mediaDuration_;
-    // With rows selected the new start shows where the chosen range starts,
-    // until the user types one.
+    // The new start shows where the chosen range starts, until the user
+    // types one.
     bool newStartFollowsTarget_ = false;
     RadioLabel *newStartChoice_ = nullptr;
     RadioLabel *offsetChoice_ = nullptr;

@@ -111,6 +111,10 @@ public:
     void setShowQualityCheckSheet(bool value) { assign(showQualityCheckSheet_, value); }
     const std::optional<LocalizedMessage> &timelineFixMessage() const { return timelineFixMessage_; }
     void setTimelineFixMessage(const std::optional<LocalizedMessage> &message) { assign(timelineFixMessage_, message); }
+    // What the last paste could not read, until the cues change again;
+    // written in the language shown whenever the panel shows it.
+    const std::optional<LocalizedMessage> &pasteNotice() const { return pasteNotice_; }
+    void setPasteNotice(const std::optional<LocalizedMessage> &message) { assign(pasteNotice_, message); }
 
 Q_SIGNALS:
     void changed();
@@ -151,5 +155,6 @@ private:
     bool showFPSConvertSheet_ = false;
     bool showQualityCheckSheet_ = false;
     std::optional<LocalizedMessage> timelineFixMessage_;
+    std::optional<LocalizedMessage> pasteNotice_;
     QString container_ = QStringLiteral("mp4");
 };

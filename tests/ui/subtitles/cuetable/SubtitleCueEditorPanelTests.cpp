@@ -185,7 +185,7 @@ TEST_F(CueEditor, TimesAreReadOnReturnAndRefusedWithTheReasonShown)
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_DOUBLE_EQ(test.start ? cue(position).start : cue(position).end, test.expected);
         EXPECT_EQ(field->text(), QString::fromUtf8(test.shown));
-        EXPECT_EQ(editor->timeRefusalLabel()->isVisible(), test.reason != nullptr);
+        EXPECT_EQ(!editor->timeRefusalLabel()->text().isEmpty(), test.reason != nullptr);
         if (test.reason)
             EXPECT_EQ(editor->timeRefusalLabel()->text(), QString::fromUtf8(test.reason));
         // Return does not take the focus away.
@@ -202,24 +202,24 @@ TEST_F(CueEditor, ARefusalShowsUntilTheFieldIsMendedAndLeavesTheCueAlone)
     focus(elsewhere);
     EXPECT_EQ(cue(1).end, 200);
     EXPECT_EQ(editor->endField()->text(), QStringLiteral("00:00:01,000"));
-    ASSERT_TRUE(editor->timeRefusalLabel()->isVisible());
+    ASSERT_FALSE(editor->timeRefusalLabel()->text().isEmpty());
     EXPECT_EQ(editor->timeRefusalLabel()->text(), QStringLiteral("结束时间要比开始时间晚 0.05 秒以上"));
     EXPECT_TRUE(sheettest::screenshot(*editor, QStringLiteral("cue-editor-end-refused")));
     EXPECT_FALSE(doc.undoManager()->canUndo());
 
     type(editor->endField(), QStringLiteral("00:00:0"));
-    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible()) << "typing again takes the old reason away";
+    EXPECT_TRUE(editor->timeRefusalLabel()->text().isEmpty()) << "typing again takes the old reason away";
     QTest::keyClicks(editor->endField(), QStringLiteral("8,000"));
     QTest::keyClick(editor->endField(), Qt::Key_Return);
     EXPECT_EQ(cue(1).end, 8);
-    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_TRUE(editor->timeRefusalLabel()->text().isEmpty());
 
     // Another cue selected: its own times, no reason of the last one.
     type(editor->startField(), QStringLiteral("00:99:00"));
     QTest::keyClick(editor->startField(), Qt::Key_Return);
-    ASSERT_TRUE(editor->timeRefusalLabel()->isVisible());
+    ASSERT_FALSE(editor->timeRefusalLabel()->text().isEmpty());
     select(0);
-    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_TRUE(editor->timeRefusalLabel()->text().isEmpty());
     EXPECT_EQ(editor->startField()->text(), QStringLiteral("00:00:01,000"));
 }
 
@@ -297,14 +297,14 @@ TEST_F(CueEditor, UndoInATimeFieldNeverShowsATimeTheCueDoesNotHave)
     };
     type(field, QStringLiteral("99:99:99,999"));
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(editor->timeRefusalLabel()->isVisible());
+    ASSERT_FALSE(editor->timeRefusalLabel()->text().isEmpty());
 
     // Typing over the refused text and undoing it brings the reason back.
     type(field, QStringLiteral("00:00:05,000"));
-    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_TRUE(editor->timeRefusalLabel()->text().isEmpty());
     undoAll();
     EXPECT_EQ(field->text(), QStringLiteral("99:99:99,999"));
-    EXPECT_TRUE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_FALSE(editor->timeRefusalLabel()->text().isEmpty());
     EXPECT_TRUE(field->property("refused").toBool());
 
     // A time taken ends the field's history: undo leaves it on the cue's time.
@@ -314,7 +314,7 @@ TEST_F(CueEditor, UndoInATimeFieldNeverShowsATimeTheCueDoesNotHave)
     QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     undoAll();
     EXPECT_EQ(field->text(), QStringLiteral("00:00:05,000"));
-    EXPECT_FALSE(editor->timeRefusalLabel()->isVisible());
+    EXPECT_TRUE(editor->timeRefusalLabel()->text().isEmpty());
     EXPECT_FALSE(field->property("refused").toBool());
     EXPECT_EQ(cue(1).end, 5);
 

@@ -78,13 +78,13 @@ struct Selection {
 const QList<Selection> &selections()
 {
     static const QList<Selection> cases{
-        {"nothing selected", {}, Target::all, u"00:00:00,000"_qs, false, false,
+        {"nothing selected", {}, Target::all, u"00:00:10,000"_qs, false, false,
          u"共 60 处，在 30 条字幕里；当前第 1 条的原文"_qs, 30, QString(), QString()},
         {"one row", {6}, Target::currentAndAfter, u"00:00:22,000"_qs, false, true,
          u"共 60 处，在 30 条字幕里；当前第 1 条的原文"_qs, 30, u"选中的行不会单独换算，整条时间轴一起换算。"_qs,
          u"选中的 1 行都没有问题"_qs},
         {"several rows", {8, 6, 7}, Target::selected, u"00:00:22,000"_qs, true, true,
-         u"共 6 处，在 3 条字幕里；当前第 1 条的原文"_qs, 3, u"选中的行不会单独换算，整条时间轴一起换算。"_qs,
+         u"共 6 处，在 3 条字幕里；当前第 7 条的原文"_qs, 3, u"选中的行不会单独换算，整条时间轴一起换算。"_qs,
          u"选中的 3 行里有 1 行有问题"_qs},
     };
     return cases;
@@ -109,17 +109,17 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             EXPECT_TRUE(named<RadioLabel>(sheet, QByteArray("target_" + ::rawValue(c.target).toLatin1()))
                             ->isCurrent());
             EXPECT_EQ(named<QLineEdit>(sheet, "newStartText")->text(), c.newStart);
-            // With rows selected, "确定" at once moves nothing and says so.
-            if (!c.rows.isEmpty()) {
-                sheet.apply();
-                EXPECT_EQ(doc.cues(), before);
-                EXPECT_EQ(labelText(sheet, "errorMessage"), u"没有字幕被移动"_qs);
-            }
+            // Selected rows or none, "确定" at once moves nothing and says so.
+            sheet.apply();
+            EXPECT_EQ(doc.cues(), before);
+            EXPECT_EQ(labelText(sheet, "errorMessage"), u"没有字幕被移动"_qs);
         }
         {
             SubtitleFindReplaceSheet sheet(doc.findReplace(), doc.cueListView(), [&](const FindReplaceMatch &match) {
-                // The host shows a match by selecting it alone.
-                doc.cueListView().selectCue(match.cueID, false, false);
+                // The host shows a match by selecting it alone, unless
+                // several rows are selected.
+                if (doc.cueListView().selectedRows().size() < 2)
+                    doc.cueListView().selectCue(match.cueID, false, false);
             });
             sheet.show();
             auto *within = named<QCheckBox>(sheet, "withinSelection");
@@ -128,8 +128,9 @@ TEST(CueToolSheets, EachToolOpensOnWhatTheSelectionSays)
             EXPECT_EQ(within->isEnabled(), c.canSearchSelection);
             named<QLineEdit>(sheet, "query")->setText(u"猫"_qs);
             EXPECT_EQ(labelText(sheet, "status"), c.status);
-            // Revealing the first match selected it alone; the rows searched stay.
-            EXPECT_EQ(doc.cueListView().selectionCount(), 1);
+            // Revealing the first match keeps several selected rows, and
+            // otherwise selects it alone.
+            EXPECT_EQ(doc.cueListView().selectionCount(), std::max<qsizetype>(1, c.rows.size()));
             named<QLineEdit>(sheet, "replacement")->setText(u"狗"_qs);
             QTest::mouseClick(named<QPushButton>(sheet, "replaceAll"), Qt::LeftButton);
             EXPECT_EQ(changedCues(before, doc.cues()), c.replaced);
@@ -192,7 +193,7 @@ TEST(CueToolSheets, AShiftPastTheVideosEndSaysHowManyCuesBeforeItIsApplied)
     sheet.setMediaDuration(80.0);
     auto *newStart = named<QLineEdit>(sheet, "newStartText");
     // Where the range starts now: nothing is past the end yet.
-    EXPECT_EQ(named<QLabel>(sheet, "pastEndWarning"), nullptr);
+    EXPECT_EQ(labelText(sheet, "pastEndWarning"), QString());
 
     struct Case {
         const char *name;

@@ -55,8 +55,10 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
     sheet.show();
     EXPECT_EQ(sheet.width(), 420);
 
-    // Opening: no status line, nothing to step through or replace.
-    EXPECT_EQ(named<QLabel>(sheet, "status"), nullptr);
+    // Opening: an empty status line that keeps its room, nothing to step
+    // through or replace.
+    EXPECT_EQ(labelText(sheet, "status"), QString());
+    const QRect replaceAllPlace = named<QPushButton>(sheet, "replaceAll")->geometry();
     EXPECT_FALSE(enabled(sheet, "findNext"));
     EXPECT_FALSE(enabled(sheet, "replace"));
     EXPECT_FALSE(enabled(sheet, "replaceAll"));
@@ -66,6 +68,7 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
     QTest::keyClicks(named<QLineEdit>(sheet, "query"), u"cat"_qs);
     EXPECT_EQ(labelText(sheet, "status"), u"共 4 处，在 3 条字幕里；当前第 1 条的原文"_qs);
     EXPECT_EQ(reveals.seen.last(), (std::pair<qsizetype, bool>{0, false}));
+    EXPECT_EQ(named<QPushButton>(sheet, "replaceAll")->geometry(), replaceAllPlace);
     EXPECT_TRUE(sheettest::screenshot(sheet, u"find-replace-matches"_qs));
 
     reveals.seen.clear();
@@ -74,8 +77,10 @@ TEST(SubtitleFindReplaceSheet, SearchesAsTypedAndStepsThroughMatchesWithWrapArou
         click(sheet, "findNext");
         positions << labelText(sheet, "status");
     }
-    EXPECT_EQ(positions, (QStringList{u"共 4 处，在 3 条字幕里；当前第 2 条的原文"_qs,
-                                      u"共 4 处，在 3 条字幕里；当前第 3 条的译文"_qs,
+    // Each names its cue by the list's # (the document's 1, 3 and 4), not by
+    // how many matched cues come before it.
+    EXPECT_EQ(positions, (QStringList{u"共 4 处，在 3 条字幕里；当前第 3 条的原文"_qs,
+                                      u"共 4 处，在 3 条字幕里；当前第 4 条的译文"_qs,
                                       u"共 4 处，在 3 条字幕里；当前第 1 条的原文"_qs}));
     EXPECT_EQ(reveals.seen, (QList<std::pair<qsizetype, bool>>{{2, false}, {3, true}, {0, false}}));
 

@@ -128,7 +128,8 @@ TEST(SubtitleShiftTimeSheet, RefusesTextsThatAreNotThreeFields)
     SubtitleShiftTimeSheet sheet(doc.timeShift(), doc.cueListView(), [&] { ++dismissed; });
     sheet.show();
     auto *field = named<QLineEdit>(sheet, "newStartText");
-    EXPECT_EQ(field->text(), u"00:00:00,000"_qs);
+    // Where every cue starts now, not 0: the untouched sheet moves nothing.
+    EXPECT_EQ(field->text(), u"00:00:01,000"_qs);
     EXPECT_EQ(labelText(sheet, "errorMessage"), QString());
     for (const QString &typed : {u"00:05"_qs, u"5"_qs, u"a:b:c"_qs}) {
         SCOPED_TRACE(typed.toStdString());
