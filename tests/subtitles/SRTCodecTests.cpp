@@ -173,31 +173,6 @@ QString unseparatedCues(const QString &lineEnd)
     return text;
 }
 
-// A text as a viewer sees it: line by line, without the spaces at either
-// end of a line and without lines that show nothing. ffmpeg trims the
-// former and keeps the latter; neither changes what is shown.
-QString shownLines(const QString &text)
-{
-    QStringList kept;
-    for (const QString &line : text.split(u'\n')) {
-        QString shown = line;
-        shown.remove(QChar(0x200B));
-        shown.remove(QChar(0xFEFF));
-        shown = shown.trimmed();
-        if (!shown.isEmpty())
-            kept << shown;
-    }
-    return kept.join(u'\n');
-}
-
-TimedTexts shownCues(const TimedTexts &cues)
-{
-    TimedTexts shown;
-    for (const TimedText &cue : cues)
-        shown.append({std::round(cue.start * 1000) / 1000, std::round(cue.end * 1000) / 1000, shownLines(cue.text)});
-    return shown;
-}
-
 // "MM:SS.mmm" or "H:MM:SS.mmm", as ffmpeg's WebVTT writer puts them.
 double webVTTSeconds(const QString &text)
 {
@@ -230,7 +205,7 @@ TimedTexts refereeCues(const QString &path)
             continue;
         cues.append({webVTTSeconds(times[0]), webVTTSeconds(times[1].section(u' ', 0, 0)), lines.join(u'\n')});
     }
-    return shownCues(cues);
+    return hostilesrt::shown(cues);
 }
 
 // ffmpeg's reader as referee on files written loosely by hand or by other
@@ -261,7 +236,7 @@ TEST(SRTCodecParse, FindsTheCuesFFmpegFinds)
         const QString path = dir.filePath(QStringLiteral("loose.srt"));
         testsupport::writeFile(path, file.toUtf8());
         const SRTCodec::Reading reading = SRTCodec::read(file);
-        EXPECT_EQ(shownCues(reading.cues), refereeCues(path));
+        EXPECT_EQ(hostilesrt::shown(reading.cues), refereeCues(path));
         EXPECT_EQ(reading.skippedBlocks, 0);
     }
 }
@@ -300,7 +275,7 @@ TEST(SRTCodecParse, FFmpegFindsTheCuesTheHostileTableSays)
         SCOPED_TRACE(fixture.name);
         const QString path = dir.filePath(QStringLiteral("hostile.srt"));
         testsupport::writeFile(path, fixture.bytes);
-        EXPECT_EQ(refereeCues(path), shownCues(fixture.cues));
+        EXPECT_EQ(refereeCues(path), hostilesrt::shown(fixture.cues));
     }
 }
 

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
+
+#include <cmath>
 
 // SRT files with the small faults hand-edited and machine-joined files
 // carry, each beside what every reader of SRT text in the program must make
@@ -25,6 +28,31 @@ struct Fixture {
     // does not, `refereeDiffers` says why ours is the one to keep.
     const char *refereeDiffers = nullptr;
 };
+
+// A text as a viewer sees it: line by line, without the spaces at either
+// end of a line and without lines that show nothing. ffmpeg trims the
+// former and keeps the latter; neither changes what is shown.
+inline QString shownLines(const QString &text)
+{
+    QStringList kept;
+    for (const QString &line : text.split(u'\n')) {
+        QString shown = line;
+        shown.remove(QChar(0x200B));
+        shown.remove(QChar(0xFEFF));
+        shown = shown.trimmed();
+        if (!shown.isEmpty())
+            kept << shown;
+    }
+    return kept.join(u'\n');
+}
+
+inline TimedTexts shown(const TimedTexts &cues)
+{
+    TimedTexts result;
+    for (const TimedText &cue : cues)
+        result.append({std::round(cue.start * 1000) / 1000, std::round(cue.end * 1000) / 1000, shownLines(cue.text)});
+    return result;
+}
 
 // The bytes of a literal that holds NUL characters.
 template <qsizetype N>
