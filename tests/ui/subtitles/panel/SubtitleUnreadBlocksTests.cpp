@@ -212,6 +212,9 @@ TEST(SubtitleUnreadBlocks, HostileFilesReadAsTheTableSaysOnImportAndPaste)
                 notices << u"有 %1 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可"_qs.arg(
                     fixture.endsBeforeStart);
             EXPECT_EQ(workspace.shownText(path.noticeLabel), notices.join(u"；"_qs));
+            if (fixture.endsBeforeStart > 0)
+                EXPECT_TRUE(sheettest::screenshot(workspace.window,
+                                                  u"subtitle-%1-reversed-cue-notice"_qs.arg(QString::fromLatin1(path.name))));
         }
     }
 }
