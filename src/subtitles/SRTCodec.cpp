@@ -518,13 +518,13 @@ private:
 // Hands the SRT text to `append` piece by piece, so the text and its UTF-8
 // bytes come from one writer.
 template <typename Append>
-void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append append)
+void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append append, bool keepsEndsBeforeStart = false)
 {
     TimestampWriter writer;
     int number = 0;
     for (qsizetype i = 0; i < cues.size(); ++i) {
         const TimedText &cue = cues[i];
-        if (cue.end < cue.start)
+        if (cue.end < cue.start && !keepsEndsBeforeStart)
             continue;
         const QString text = writableText(cue.text);
         if (TextUnits::isBlank(text))
@@ -623,6 +623,14 @@ QString serialize(const TimedTexts &cues, const QSet<int> &markedIndices)
     QString out;
     out.reserve(expectedLength(cues));
     writeBlocks(cues, markedIndices, [&out](QStringView piece) { out += piece; });
+    return out;
+}
+
+QString serializeForCopy(const TimedTexts &cues, const QSet<int> &markedIndices)
+{
+    QString out;
+    out.reserve(expectedLength(cues));
+    writeBlocks(cues, markedIndices, [&out](QStringView piece) { out += piece; }, true);
     return out;
 }
 

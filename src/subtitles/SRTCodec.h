@@ -58,6 +58,9 @@ struct Reading {
 // left out: ffmpeg's reader would end the file there. A text line that is itself a whole time line
 // cannot be told from one in SRT; every reader starts a cue there.
 QString serialize(const TimedTexts &cues, const QSet<int> &markedIndices = {});
+// The same, but a cue that ends before it starts is written as it stands:
+// for cues copied to be pasted back, where the reader counts it again.
+QString serializeForCopy(const TimedTexts &cues, const QSet<int> &markedIndices = {});
 // The same text as UTF-8, the encoding of SRT files, without holding the
 // whole text a second time on the way.
 QByteArray serializeUtf8(const TimedTexts &cues, const QSet<int> &markedIndices = {});

@@ -106,7 +106,9 @@ void SubtitlePanelView::copySelectedCuesAsSRT()
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(SRTCodec::serialize(taken, marked));
+    // A copy loses nothing, a cue that ends before it starts included: the
+    // paste says so again.
+    clipboard->setText(SRTCodec::serializeForCopy(taken, marked));
 }
 
 void SubtitlePanelView::pasteCuesFromPasteboard()
