@@ -37,18 +37,20 @@ void checkCues(const TimedTexts &cues)
         require(std::isfinite(cue.start) && std::isfinite(cue.end), "times are finite");
         require(i == 0 || cues[i - 1].start <= cue.start, "sorted by start");
         require(!cue.text.isEmpty() && !cue.text.contains(u'\r'), "text present, line feeds only");
+        require(!cue.text.contains(QChar(u'\0')), "no NUL in a text");
         for (QStringView line : QStringView(cue.text).split(u'\n'))
             require(!TextUnits::trimmedOfSpaces(line).isEmpty(), "no blank line in a text");
     }
 }
 
-// Writing drops cues that are blank, and reading trims the white space at
-// the very end of the file, which belongs to the last cue's text.
+// Writing drops cues that are blank or end before they start, and reading
+// trims the white space at the very end of the file, which belongs to the
+// last cue's text.
 void checkRoundTrip(const TimedTexts &cues)
 {
     TimedTexts expected;
     for (const TimedText &cue : cues) {
-        if (!TextUnits::trimmed(cue.text).isEmpty())
+        if (!TextUnits::trimmed(cue.text).isEmpty() && !(cue.end < cue.start))
             expected.append(cue);
     }
     if (!expected.isEmpty())

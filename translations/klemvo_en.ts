@@ -258,6 +258,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>Subtitle tracks: %1$@</translation>
     </message>
     <message>
+        <source>%1$@ 条时间倒置，已略去</source>
+        <translation>{%1$@|%1$@ reversed cue left out|%1$@ reversed cues left out}</translation>
+    </message>
+    <message>
         <source>%1$@ 条有问题，共 %2$@ 条</source>
         <translation>{%1$@|%1$@ cue has problems (in all: %2$@)|%1$@ cues have problems (in all: %2$@)}</translation>
     </message>
@@ -276,6 +280,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
     <message>
         <source>%1$@ 段没读成字幕</source>
         <translation>{%1$@|%1$@ part unreadable|%1$@ parts unreadable}</translation>
+    </message>
+    <message>
+        <source>%1$@ 段没读成字幕，%2$@ 条时间倒置</source>
+        <translation>{%1$@|%1$@ part unreadable, reversed: %2$@|%1$@ parts unreadable, reversed: %2$@}</translation>
     </message>
     <message>
         <source>%1$@ 秒</source>
@@ -1544,6 +1552,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Burning re-encodes, so the container is chosen here. &quot;Follow source&quot; only applies to MP4 / MOV / M4V — other containers (MKV / AVI / WebM, …) are written as MP4 and the item says so.</translation>
     </message>
     <message>
+        <source>压制用的字幕「%1$@」里有 %2$@ 条字幕的结束时间早于开始时间，已略去，没有压进视频。</source>
+        <translation>{%2$@|The subtitle used for the burn, “%1$@”, holds %2$@ cue that ends before it starts; it was left out and not burned into the video.|The subtitle used for the burn, “%1$@”, holds %2$@ cues that end before they start; they were left out and not burned into the video.}</translation>
+    </message>
+    <message>
         <source>压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。</source>
         <translation>{%2$@|%2$@ part of the burned subtitles “%1$@” could not be read as subtitles (its time line does not read, or it has none) and was not burned into the video.|%2$@ parts of the burned subtitles “%1$@” could not be read as subtitles (their time lines do not read, or they have none) and were not burned into the video.}</translation>
     </message>
@@ -1602,6 +1614,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>原始合计 %1$@ → 预计 %2$@</source>
         <translation>Original total %1$@ → about %2$@</translation>
+    </message>
+    <message>
+        <source>原始字幕「%1$@」里有 %2$@ 条字幕的结束时间早于开始时间，已略去，不在做出来的字幕和视频里。</source>
+        <translation>{%2$@|The original subtitle “%1$@” holds %2$@ cue that ends before it starts; it was left out of the subtitles and videos made.|The original subtitle “%1$@” holds %2$@ cues that end before they start; they were left out of the subtitles and videos made.}</translation>
     </message>
     <message>
         <source>原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，也不在做出来的字幕和视频里。</source>
@@ -3825,6 +3841,10 @@ Click one of them to edit it here}</translation>
         <translation>Duration (s)</translation>
     </message>
     <message>
+        <source>时间倒置已略去</source>
+        <translation>Reversed cues left out</translation>
+    </message>
+    <message>
         <source>时间倒置或空行</source>
         <translation>Reversed Times or Empty Text</translation>
     </message>
@@ -4007,6 +4027,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
         <translation>{%1$@|%1$@ same-name subtitle file cannot be read (no read permission); it was not used, and its video will not be recognised so as not to overwrite it: %2$@|%1$@ same-name subtitle files cannot be read (no read permission); they were not used, and their videos will not be recognised so as not to overwrite them: %2$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可</source>
+        <translation>{%1$@|%1$@ cue ends before it starts; exports and videos leave it out until its times are fixed|%1$@ cues end before they start; exports and videos leave them out until their times are fixed}</translation>
     </message>
     <message>
         <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>

@@ -256,6 +256,10 @@
         <translation>%1$@ 條字幕軌</translation>
     </message>
     <message>
+        <source>%1$@ 条时间倒置，已略去</source>
+        <translation>%1$@ 條時間倒置，已略去</translation>
+    </message>
+    <message>
         <source>%1$@ 条有问题，共 %2$@ 条</source>
         <translation>%1$@ 條有問題，共 %2$@ 條</translation>
     </message>
@@ -274,6 +278,10 @@
     <message>
         <source>%1$@ 段没读成字幕</source>
         <translation>%1$@ 段沒讀成字幕</translation>
+    </message>
+    <message>
+        <source>%1$@ 段没读成字幕，%2$@ 条时间倒置</source>
+        <translation>%1$@ 段沒讀成字幕，%2$@ 條時間倒置</translation>
     </message>
     <message>
         <source>%1$@ 秒</source>
@@ -1542,6 +1550,10 @@
         <translation>壓制是重新編碼，容器由這裡決定。「跟隨原始檔案」只在 MP4 / MOV / M4V 上生效——其餘容器（MKV / AVI / WebM 等）一律按 MP4 輸出並在條目上標注。</translation>
     </message>
     <message>
+        <source>压制用的字幕「%1$@」里有 %2$@ 条字幕的结束时间早于开始时间，已略去，没有压进视频。</source>
+        <translation>壓制用的字幕「%1$@」裡有 %2$@ 條字幕的結束時間早於開始時間，已略去，沒有壓進影片。</translation>
+    </message>
+    <message>
         <source>压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。</source>
         <translation>壓制用的字幕「%1$@」裡有 %2$@ 段內容讀不成字幕（時間行讀不出來，或上面沒有時間行），沒有壓進影片。</translation>
     </message>
@@ -1600,6 +1612,10 @@
     <message>
         <source>原始合计 %1$@ → 预计 %2$@</source>
         <translation>原始合計 %1$@ → 預計 %2$@</translation>
+    </message>
+    <message>
+        <source>原始字幕「%1$@」里有 %2$@ 条字幕的结束时间早于开始时间，已略去，不在做出来的字幕和视频里。</source>
+        <translation>原始字幕「%1$@」裡有 %2$@ 條字幕的結束時間早於開始時間，已略去，不在做出來的字幕和影片裡。</translation>
     </message>
     <message>
         <source>原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，也不在做出来的字幕和视频里。</source>
@@ -3822,6 +3838,10 @@
         <translation>時長（秒）</translation>
     </message>
     <message>
+        <source>时间倒置已略去</source>
+        <translation>時間倒置已略去</translation>
+    </message>
+    <message>
         <source>时间倒置或空行</source>
         <translation>時間倒置或空行</translation>
     </message>
@@ -4004,6 +4024,10 @@
     <message>
         <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
         <translation>有 %1$@ 份同名字幕讀不到（沒有讀權限），沒有採用，它們的影片也不做辨識，免得覆蓋它們：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可</source>
+        <translation>有 %1$@ 條字幕的結束時間早於開始時間，匯出和產生影片時會略去，改好時間即可</translation>
     </message>
     <message>
         <source>有 %1$@ 条字幕的结束时间早于开始时间，已略去</source>

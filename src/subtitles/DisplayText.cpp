@@ -120,7 +120,9 @@ SubtitleExportCues SubtitleBurnStyle::exportCues(BilingualDisplayMode mode) cons
             else if (!TextUnits::trimmed(texts.original).isEmpty())
                 ++made.withOriginalText;
         }
-        if (TextUnits::trimmed(text).isEmpty())
+        if (cue.end < cue.start)
+            ++made.endsBeforeStart;
+        else if (TextUnits::trimmed(text).isEmpty())
             ++made.leftOut;
         made.cues.append(TimedText{cue.start, cue.end, std::move(text)});
     }
@@ -141,10 +143,11 @@ QString SubtitleBurnStyle::plainText(const TimedTexts &exported)
 {
     QStringList texts;
     texts.reserve(exported.size());
-    // A cue with nothing to read is left out, as the SRT export leaves it
-    // and as the notice of what was skipped says.
+    // A cue with nothing to read, or one that ends before it starts, is
+    // left out, as the SRT export leaves it and as the notice of what was
+    // skipped says.
     for (const TimedText &cue : exported)
-        if (!TextUnits::trimmed(cue.text).isEmpty())
+        if (!TextUnits::trimmed(cue.text).isEmpty() && !(cue.end < cue.start))
             texts.append(cue.text);
     return texts.join(QStringLiteral("\n\n"));
 }
@@ -160,7 +163,9 @@ std::optional<QString> SubtitleBurnStyle::previewText(double seconds) const
 SubtitleBurnPlan SubtitleBurnStyle::makeBurnPlan() const
 {
     SubtitleBurnPlan plan;
+    // A cue that ends before it starts would be drawn for no frame.
     plan.cues = exportCueTuples(document_.bilingualDisplayMode());
+    plan.cues.removeIf([](const TimedText &cue) { return cue.end < cue.start; });
     plan.fontSize = fontSize_;
     plan.verticalPosition = verticalPosition_;
     plan.targetHeight = std::nullopt;
@@ -182,15 +187,19 @@ std::optional<LocalizedMessage> SubtitleExportCues::refusal(SubtitleExportKind k
 
 std::optional<LocalizedMessage> SubtitleExportCues::shortfall() const
 {
-    std::optional<LocalizedMessage> untranslated;
-    std::optional<LocalizedMessage> empty;
+    QList<LocalizedMessage> parts;
     if (withOriginalText > 0)
-        untranslated = localizedMessageFormat("%1$@ 条字幕没有译文，按原文导出",
-                                              {verbatimMessage(QString::number(withOriginalText))});
+        parts << localizedMessageFormat("%1$@ 条字幕没有译文，按原文导出",
+                                        {verbatimMessage(QString::number(withOriginalText))});
     if (leftOut > 0)
-        empty = localizedMessageFormat("%1$@ 条字幕没有文字，已略过",
-                                       {verbatimMessage(QString::number(leftOut))});
-    if (untranslated && empty)
-        return localizedMessageFormat("%1$@；%2$@", {*untranslated, *empty});
-    return untranslated ? untranslated : empty;
+        parts << localizedMessageFormat("%1$@ 条字幕没有文字，已略过", {verbatimMessage(QString::number(leftOut))});
+    if (endsBeforeStart > 0)
+        parts << localizedMessageFormat("有 %1$@ 条字幕的结束时间早于开始时间，已略去",
+                                        {verbatimMessage(QString::number(endsBeforeStart))});
+    if (parts.isEmpty())
+        return std::nullopt;
+    LocalizedMessage joined = parts.first();
+    for (qsizetype i = 1; i < parts.size(); ++i)
+        joined = localizedMessageFormat("%1$@；%2$@", {joined, parts[i]});
+    return joined;
 }

@@ -129,11 +129,53 @@ bool readsAsTimeBeforeZero(QStringView piece)
     return hadMinus && readCanonicalTimestamp(withoutSigns).has_value();
 }
 
+bool isAsciiDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// A timestamp in SRT is written in decimal digits: "H:M:S" or "H:M:S,F"
+// ("." for ","), a sign before it at most. A general number reader would
+// also take "0x", "1e3", "inf" or "nan" in a field, and a typo such as
+// "00:00:0x,000" would then read as a time of its own choosing.
+bool isDecimalTimestamp(QStringView text)
+{
+    text = TextUnits::trimmedOfSpaces(text);
+    qsizetype at = 0;
+    if (at < text.size() && (text[at] == u'-' || text[at] == u'+'))
+        ++at;
+    const auto digits = [&] {
+        const qsizetype from = at;
+        while (at < text.size() && isAsciiDigit(text[at]))
+            ++at;
+        return at > from;
+    };
+    for (int field = 0; field < 3; ++field) {
+        if (field > 0 && (at >= text.size() || text[at++] != u':'))
+            return false;
+        if (!digits())
+            return false;
+    }
+    if (at < text.size() && (text[at] == u',' || text[at] == u'.')) {
+        ++at;
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
+}
+
+std::optional<double> readDecimalTimestamp(QStringView text)
+{
+    if (std::optional<double> seconds = readCanonicalTimestamp(text))
+        return seconds;
+    if (!isDecimalTimestamp(text))
+        return std::nullopt;
+    return parseSRTTimestamp(text.toString());
+}
+
 std::optional<double> readTime(QStringView piece)
 {
-    std::optional<double> seconds = readCanonicalTimestamp(piece);
-    if (!seconds)
-        seconds = parseSRTTimestamp(piece.toString());
+    std::optional<double> seconds = readDecimalTimestamp(piece);
     if (!seconds && readsAsTimeBeforeZero(piece))
         seconds = -1.0;
     if (!seconds || !isWritableTime(*seconds))
@@ -204,8 +246,19 @@ struct CueTimes {
     double end;
 };
 
+// Characters that show as nothing, before what a line says: the byte
+// order mark of a file pasted onto the end of another, a zero-width space.
+QStringView withoutLeadingInvisibles(QStringView line)
+{
+    qsizetype at = 0;
+    while (at < line.size() && TextUnits::isBlank(line.mid(at, 1)))
+        ++at;
+    return line.mid(at);
+}
+
 std::optional<CueTimes> readTimeLine(QStringView line)
 {
+    line = withoutLeadingInvisibles(line);
     const qsizetype arrow = line.indexOf(kArrow);
     if (arrow < 0 || line.indexOf(kArrow, arrow + kArrow.size()) >= 0)
         return std::nullopt;
@@ -221,6 +274,29 @@ std::optional<CueTimes> readTimeLine(QStringView line)
 bool readsAsTimeLine(QStringView line)
 {
     return line.contains(kArrow) && readTimeLine(line).has_value();
+}
+
+// "H:M:S,F" at the start of `text`, with the fraction SRT always writes.
+bool startsWithFullTimestamp(QStringView text)
+{
+    const QStringView timestamp = text.left(leadingTimestampLength(text));
+    return timestamp.contains(u',') || timestamp.contains(u'.');
+}
+
+// A time line where no empty line stands before it: there it cuts a cue's
+// text in two, so it must be one every reader takes for a time line, both
+// times written out to the fraction. A line of a text such as
+// "09:00:00 --> 17:00:00" stays the text's.
+bool readsAsTimeLineWithinText(QStringView line)
+{
+    if (!readsAsTimeLine(line))
+        return false;
+    line = withoutLeadingInvisibles(line);
+    const qsizetype arrow = line.indexOf(kArrow);
+    const QStringView start = TextUnits::trimmedOfSpaces(line.left(arrow));
+    const QStringView end = TextUnits::trimmedOfSpaces(line.mid(arrow + kArrow.size()));
+    return leadingTimestampLength(start) == start.size() && startsWithFullTimestamp(start)
+           && startsWithFullTimestamp(end);
 }
 
 // Digits, with whatever shows as nothing around them (spaces, or the byte
@@ -271,8 +347,16 @@ public:
                 ++skippedBlocks_;
             return;
         }
-        close();
         const std::optional<CueTimes> times = readTimeLine(lines[timeIndex]);
+        if (times && timeIndex == 1 && !isCueNumber(lines[0])) {
+            // No number above the time line, but a line of text: the text
+            // of the cue before went on after an empty line.
+            if (open_)
+                text_.append(lines[0]);
+            else
+                ++skippedBlocks_;
+        }
+        close();
         if (!times) {
             // Its text, and any that follows it, has no cue to go with.
             ++skippedBlocks_;
@@ -331,7 +415,7 @@ private:
 
 bool needsRewriting(const QString &text)
 {
-    if (text.contains(u'\r'))
+    if (text.contains(u'\r') || text.contains(QChar(u'\0')))
         return true;
     LineReader reader(text);
     QStringView line;
@@ -347,8 +431,10 @@ QString writableText(const QString &text)
 {
     if (!needsRewriting(text))
         return text;
+    QString withoutNul = text;
+    withoutNul.remove(QChar(u'\0'));
     QString kept;
-    LineReader reader(text);
+    LineReader reader(withoutNul);
     QStringView line;
     while (reader.next(line)) {
         if (isBlankLine(line))
@@ -432,12 +518,14 @@ private:
 // Hands the SRT text to `append` piece by piece, so the text and its UTF-8
 // bytes come from one writer.
 template <typename Append>
-void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append append)
+void writeBlocks(const TimedTexts &cues, const QSet<int> &markedIndices, Append append, bool keepsEndsBeforeStart = false)
 {
     TimestampWriter writer;
     int number = 0;
     for (qsizetype i = 0; i < cues.size(); ++i) {
         const TimedText &cue = cues[i];
+        if (cue.end < cue.start && !keepsEndsBeforeStart)
+            continue;
         const QString text = writableText(cue.text);
         if (TextUnits::isBlank(text))
             continue;
@@ -461,7 +549,14 @@ namespace SRTCodec {
 
 Reading read(const QString &text)
 {
-    const QStringView body = TextUnits::trimmed(text);
+    // A NUL is no character of a text: ffmpeg's reader stops at it, so a
+    // soft track would end there, and a line of NULs shows nothing.
+    QString withoutNul;
+    if (text.contains(QChar(u'\0'))) {
+        withoutNul = text;
+        withoutNul.remove(QChar(u'\0'));
+    }
+    const QStringView body = TextUnits::trimmed(withoutNul.isNull() ? QStringView(text) : QStringView(withoutNul));
     if (body.isEmpty())
         throw SRTParseError::empty();
 
@@ -483,7 +578,7 @@ Reading read(const QString &text)
             }
             continue;
         }
-        if (!block.isEmpty() && (block.size() > 1 || readsAsTimeLine(block[0])) && readsAsTimeLine(line)) {
+        if (!block.isEmpty() && (block.size() > 1 || readsAsTimeLine(block[0])) && readsAsTimeLineWithinText(line)) {
             const bool numbered = block.size() > 1 && isCueNumber(block.last());
             const QStringView number = numbered ? block.last() : QStringView();
             if (numbered)
@@ -507,7 +602,9 @@ Reading read(const QString &text)
     const auto byStart = [](const TimedText &a, const TimedText &b) { return a.start < b.start; };
     if (!std::is_sorted(cues.cbegin(), cues.cend(), byStart))
         std::stable_sort(cues.begin(), cues.end(), byStart);
-    return Reading{std::move(cues), collector.skippedBlocks()};
+    const qsizetype endsBeforeStart =
+        std::count_if(cues.cbegin(), cues.cend(), [](const TimedText &cue) { return cue.end < cue.start; });
+    return Reading{std::move(cues), collector.skippedBlocks(), endsBeforeStart};
 }
 
 // Room for the SRT text of `cues`, in UTF-16 code units: a block adds its
@@ -526,6 +623,14 @@ QString serialize(const TimedTexts &cues, const QSet<int> &markedIndices)
     QString out;
     out.reserve(expectedLength(cues));
     writeBlocks(cues, markedIndices, [&out](QStringView piece) { out += piece; });
+    return out;
+}
+
+QString serializeForCopy(const TimedTexts &cues, const QSet<int> &markedIndices)
+{
+    QString out;
+    out.reserve(expectedLength(cues));
+    writeBlocks(cues, markedIndices, [&out](QStringView piece) { out += piece; }, true);
     return out;
 }
 
@@ -557,9 +662,7 @@ QString formatTimestamp(double seconds)
 
 std::optional<double> parseTimestamp(const QString &text)
 {
-    if (std::optional<double> seconds = readCanonicalTimestamp(text))
-        return seconds;
-    return parseSRTTimestamp(text);
+    return readDecimalTimestamp(text);
 }
 
 } // namespace SRTCodec

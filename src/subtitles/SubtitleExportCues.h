@@ -27,6 +27,10 @@ struct SubtitleExportCues {
     // Cues that show nothing under the mode: an SRT or a soft track leaves
     // them out, a burn or a plain text shows nothing for them.
     int leftOut = 0;
+    // Cues that end before they start: they stay in `cues`, but no output
+    // shows them (an SRT, a soft track, a burn and a plain text leave them
+    // out), and each export says so.
+    int endsBeforeStart = 0;
 
     // Whether the mode shows translations.
     bool asksForTranslation() const { return mode != BilingualDisplayMode::originalOnly; }

@@ -36,7 +36,8 @@ std::optional<LocalizedMessage> encodingNotice(const SubtitleFileText &file, con
 } // namespace
 
 std::optional<LocalizedMessage> SubtitleFileText::noticeMessage(const QStringList &cueTexts,
-                                                                qsizetype skippedBlocks) const
+                                                                qsizetype skippedBlocks,
+                                                                qsizetype endsBeforeStart) const
 {
     std::optional<LocalizedMessage> notice = encodingNotice(*this, cueTexts);
     if (skippedBlocks > 0) {
@@ -44,11 +45,22 @@ std::optional<LocalizedMessage> SubtitleFileText::noticeMessage(const QStringLis
                                                                 {verbatimMessage(QString::number(skippedBlocks))});
         notice = notice ? localizedMessageFormat("%1$@；%2$@", {*notice, skipped}) : skipped;
     }
+    if (endsBeforeStart > 0) {
+        const LocalizedMessage reversed = SubtitleFileText::endsBeforeStartNotice(endsBeforeStart);
+        notice = notice ? localizedMessageFormat("%1$@；%2$@", {*notice, reversed}) : reversed;
+    }
     return notice;
 }
 
-std::optional<QString> SubtitleFileText::notice(const QStringList &cueTexts, qsizetype skippedBlocks) const
+LocalizedMessage SubtitleFileText::endsBeforeStartNotice(qsizetype count)
 {
-    const std::optional<LocalizedMessage> message = noticeMessage(cueTexts, skippedBlocks);
+    return localizedMessageFormat("有 %1$@ 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可",
+                                  {verbatimMessage(QString::number(count))});
+}
+
+std::optional<QString> SubtitleFileText::notice(const QStringList &cueTexts, qsizetype skippedBlocks,
+                                                qsizetype endsBeforeStart) const
+{
+    const std::optional<LocalizedMessage> message = noticeMessage(cueTexts, skippedBlocks, endsBeforeStart);
     return message ? std::optional<QString>(message->text()) : std::nullopt;
 }

@@ -20,10 +20,16 @@ struct SubtitleFileText {
     // What to tell the user about reading the file, given the texts of the
     // cues made from `text` in the document's order and the number of blocks
     // of it that gave no cue: the charset it was read in, or which cues hold
-    // replaced bytes, and how much was left out. None when the file was clean
-    // Unicode and every block was read.
+    // replaced bytes, how much was left out, and how many cues end before
+    // they start (kept, for the user to mend, but shown by no output). None
+    // when the file was clean Unicode and every block was read as it should.
     // Kept to be written in the interface language when shown.
-    std::optional<LocalizedMessage> noticeMessage(const QStringList &cueTexts, qsizetype skippedBlocks = 0) const;
+    std::optional<LocalizedMessage> noticeMessage(const QStringList &cueTexts, qsizetype skippedBlocks = 0,
+                                                  qsizetype endsBeforeStart = 0) const;
     // The same in the interface language now.
-    std::optional<QString> notice(const QStringList &cueTexts, qsizetype skippedBlocks = 0) const;
+    std::optional<QString> notice(const QStringList &cueTexts, qsizetype skippedBlocks = 0,
+                                  qsizetype endsBeforeStart = 0) const;
+    // "2 cues end before they start: exports will leave them out", for a
+    // reading of SRT text that holds such cues.
+    static LocalizedMessage endsBeforeStartNotice(qsizetype count);
 };

@@ -41,10 +41,13 @@ void SubtitleState::loadRawSegments(const TimedTexts &segments,
                     fileName);
 }
 
-qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName)
+qsizetype SubtitleState::loadSRTText(const QString &text, const std::optional<QString> &fileName,
+                                     qsizetype *endsBeforeStart)
 {
     // Parsing first: a rejected text leaves the document as it was.
     const SRTCodec::Reading reading = SRTCodec::read(text);
+    if (endsBeforeStart)
+        *endsBeforeStart = reading.endsBeforeStart;
 
     replaceMaterial(SubtitleMaterial{reading.cues, false, true}, fileName);
     return reading.skippedBlocks;

@@ -153,7 +153,10 @@ public:
     // SRT text, never merged into sentences. Throws the reader's
     // SRTParseError before anything of the document changes. Returns the
     // blocks of the text that gave no cue, which the caller tells the user.
-    qsizetype loadSRTText(const QString &text, const std::optional<QString> &fileName);
+    // `endsBeforeStart`, when given, receives the number of its cues that
+    // end before they start (kept as they stand).
+    qsizetype loadSRTText(const QString &text, const std::optional<QString> &fileName,
+                          qsizetype *endsBeforeStart = nullptr);
     // Empties the document; the display, list and translation settings stay.
     // Clears the undo history.
     //

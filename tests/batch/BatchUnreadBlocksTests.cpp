@@ -1,4 +1,5 @@
 #include "BatchRunTestSupport.h"
+#include "HostileSRTFixtures.h"
 
 #include "batch/estimation/BatchRunEstimation.h"
 #include "batch/intake/BatchIntake.h"
@@ -197,5 +198,99 @@ TEST(BatchUnreadBlocks, TheEstimateAndTheStatisticsSayWhatTheRunWillLeaveOut)
         EXPECT_EQ(rows[0].cueCount, 2);
         EXPECT_TRUE(rows[0].note.contains(u"原始字幕里有 1 段读不成字幕"_qs)) << rows[0].note.toStdString();
         EXPECT_FALSE(rows[1].note.contains(u"读不成字幕"_qs)) << rows[1].note.toStdString();
+    }
+}
+
+// A cue that ends before it starts shows nothing: the prepare phase leaves
+// it out of the subtitle it writes and the burn out of the video, and each
+// says so on the row, in the log and in the summary.
+TEST(BatchUnreadBlocks, ACueThatEndsBeforeItStartsIsLeftOutAndCountedByEveryReader)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    const QString reversed = u"1\n00:00:00,000 --> 00:00:00,800\nHello there, first line.\n\n"
+                             "2\n00:00:01,500 --> 00:00:01,200\nThis line runs backwards.\n\n"
+                             "3\n00:00:01,000 --> 00:00:01,900\nAnd the third line.\n"_qs;
+    const QList<std::pair<const char *, bool>> readers{{"the subtitle beside the video", false},
+                                                        {"a finished subtitle on disk, read by the burn phase", true}};
+    for (const auto &[name, burned] : readers) {
+        SCOPED_TRACE(name);
+        RunHarness harness;
+        BatchRunStop stop;
+        if (burned) {
+            harness.addClips({QStringLiteral("v.mp4")}, BatchSubtitleStage::Kind::translated);
+            const QString path = translatedSubtitlePath(*harness.manager, QStringLiteral("v.mp4"));
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            testsupport::writeFile(path, reversed.toUtf8());
+            stop = harness.manager->run().generateAndBurn();
+        } else {
+            QDir().mkpath(harness.videoFolder());
+            QFile::copy(clipTemplate(), QDir(harness.videoFolder()).filePath(QStringLiteral("v.mp4")));
+            testsupport::writeFile(QDir(harness.videoFolder()).filePath(QStringLiteral("v.srt")), reversed.toUtf8());
+            harness.manager->intake().scan(QUrl::fromLocalFile(harness.videoFolder()));
+            ASSERT_TRUE(batchtest::waitForIdleList(*harness.manager));
+            harness.manager->setSelectedIDs({QStringLiteral("v.mp4")});
+            stop = harness.manager->run().generateAndBurn();
+        }
+        ASSERT_TRUE(stop);
+        ASSERT_TRUE(harness.waitForEnd(stop));
+        EXPECT_EQ(harness.stage("v.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << harness.stage("v.mp4").message.text().toStdString();
+        const BatchSubtitleItem &item = *harness.manager->item(QStringLiteral("v.mp4"));
+        const std::optional<BatchUnreadBlocks> &unread = burned ? item.unreadBurnedBlocks : item.unreadOriginalBlocks;
+        ASSERT_TRUE(unread);
+        EXPECT_EQ(unread->count, 0);
+        EXPECT_EQ(unread->endsBeforeStart, 1);
+        const std::optional<BatchContainerNote> note = item.unreadBlocksNote();
+        ASSERT_TRUE(note);
+        EXPECT_EQ(note->badge.text(), u"1 条时间倒置，已略去"_qs);
+        EXPECT_TRUE(note->detail.text().contains(u"里有 1 条字幕的结束时间早于开始时间，已略去"_qs))
+            << note->detail.text().toStdString();
+        ASSERT_TRUE(harness.manager->runRecord().lastRunSummary());
+        EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->endsBeforeStart, 1);
+        EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->videosWithEndsBeforeStart, 1);
+        EXPECT_EQ(harness.manager->runRecord().lastRunSummary()->unreadBlocks, 0);
+        EXPECT_TRUE(harness.logged(u"里有 1 条字幕的结束时间早于开始时间，已略去"_qs));
+        // The subtitle the prepare phase wrote holds no reversed cue.
+        if (!burned) {
+            const SRTCodec::Reading written = SRTCodec::read(
+                QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(*harness.manager, "v.mp4"))));
+            EXPECT_EQ(written.endsBeforeStart, 0);
+            EXPECT_EQ(written.cues.size(), 2);
+        }
+    }
+}
+
+// The subtitle beside a video reads as the same file reads everywhere
+// else: what the prepare phase writes holds the table's cues (but one that
+// ends before it starts), and the row counts the blocks it could not read.
+TEST(BatchUnreadBlocks, HostileFilesBesideTheVideoReadAsTheTableSays)
+{
+    for (const hostilesrt::Fixture &fixture : hostilesrt::fixtures()) {
+        SCOPED_TRACE(fixture.name);
+        RunHarness harness;
+        BatchSubtitleManager &manager = *harness.manager;
+        manager.setIncludesBurn(false);
+        BatchSubtitleStyle style = manager.style();
+        style.subtitleMode = BilingualDisplayMode::originalOnly;
+        manager.setStyle(style);
+        harness.addClips({QStringLiteral("v.mp4")}, BatchSubtitleStage::Kind::srtReady);
+        const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("v.srt"));
+        testsupport::writeFile(original, fixture.bytes);
+        manager.setOriginalSRTURLs({{QStringLiteral("v.mp4"), QUrl::fromLocalFile(original)}});
+        const auto stop = manager.run().generateSubtitles();
+        ASSERT_TRUE(stop);
+        ASSERT_TRUE(harness.waitForEnd(stop));
+        EXPECT_EQ(harness.stage("v.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << harness.stage("v.mp4").message.text().toStdString();
+        TimedTexts expected;
+        for (const TimedText &cue : fixture.cues)
+            if (cue.end >= cue.start)
+                expected.append(cue);
+        const SRTCodec::Reading written =
+            SRTCodec::read(QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "v.mp4"))));
+        EXPECT_EQ(hostilesrt::shown(written.cues), hostilesrt::shown(expected));
+        const BatchSubtitleItem &item = *manager.item(QStringLiteral("v.mp4"));
+        EXPECT_EQ(item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0, fixture.skipped);
+        EXPECT_EQ(item.unreadOriginalBlocks ? item.unreadOriginalBlocks->endsBeforeStart : 0, fixture.endsBeforeStart);
     }
 }

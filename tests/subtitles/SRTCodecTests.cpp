@@ -3,6 +3,7 @@
 #include "services/ProcessRunner.h"
 #include "services/TimeFormatting.h"
 
+#include "HostileSRTFixtures.h"
 #include "TestSupport.h"
 #include "TimedTextPrinting.h"
 
@@ -50,8 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                   u"1\r00:00:01,000 --> 00:00:02,000\rA\rB\r\r2\r00:00:03,000 --> 00:00:04,000\rC"_qs,
                   {{1.0, 2.0, u"A\nB"_qs}, {3.0, 4.0, u"C"_qs}}},
         ParseCase{"no number line", u"00:00:01,000 --> 00:00:02,000\nHi"_qs, {{1.0, 2.0, u"Hi"_qs}}},
-        ParseCase{"any number line", u"cue seven\n00:00:01,000 --> 00:00:02,000\nHi"_qs,
-                  {{1.0, 2.0, u"Hi"_qs}}},
+        ParseCase{"a line of text above the first time line is counted",
+                  u"cue seven\n00:00:01,000 --> 00:00:02,000\nHi"_qs, {{1.0, 2.0, u"Hi"_qs}}, 1},
         ParseCase{"dot, comma and short fractions",
                   u"1\n00:00:01.5 --> 00:00:02,25\nX"_qs, {{1.5, 2.25, u"X"_qs}}},
         ParseCase{"unpadded pieces", u"1\n1:2:3,4 --> 1:2:5\nX"_qs, {{3723.4, 3725.0, u"X"_qs}}},
@@ -150,8 +151,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"a byte order mark glued to a cue number",
                   u"1\n00:00:01,000 --> 00:00:02,000\nA\n\uFEFF2\n00:00:03,000 --> 00:00:04,000\nB"_qs,
                   {{1.0, 2.0, u"A"_qs}, {3.0, 4.0, u"B"_qs}}},
-        ParseCase{"a first line with an arrow above a time line is the number line",
-                  u"1 --> 2\n00:00:01,000 --> 00:00:02,000\nA"_qs, {{1.0, 2.0, u"A"_qs}}},
+        ParseCase{"a first line with an arrow above a time line is no number line",
+                  u"1 --> 2\n00:00:01,000 --> 00:00:02,000\nA\n\nsee 3 --> 4\n00:00:03,000 --> 00:00:04,000\nB"_qs,
+                  {{1.0, 2.0, u"A\nsee 3 --> 4"_qs}, {3.0, 4.0, u"B"_qs}}, 1},
         ParseCase{"a time line right after a time line leaves the first without text",
                   u"1\n00:00:01,000 --> 00:00:02,000\n00:00:03,000 --> 00:00:04,000\nB"_qs,
                   {{3.0, 4.0, u"B"_qs}}},
@@ -171,9 +173,43 @@ QString unseparatedCues(const QString &lineEnd)
     return text;
 }
 
+// "MM:SS.mmm" or "H:MM:SS.mmm", as ffmpeg's WebVTT writer puts them.
+double webVTTSeconds(const QString &text)
+{
+    const QStringList fields = text.split(u':');
+    double seconds = 0;
+    for (const QString &field : fields)
+        seconds = seconds * 60 + field.toDouble();
+    return std::round(seconds * 1000) / 1000;
+}
+
+// The cues ffmpeg's own SRT reader finds in a file, as its WebVTT writer
+// puts them out, read here without the reader under test: every cue is a
+// timing line and its text lines, cues apart by one empty line.
+TimedTexts refereeCues(const QString &path)
+{
+    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
+    const ProcessResult refereed = ProcessRunner::run(
+        *ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                  QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("webvtt"),
+                  QStringLiteral("-")});
+    EXPECT_EQ(refereed.exitCode, 0) << refereed.standardError.toStdString();
+    const QString output = QString::fromUtf8(refereed.standardOutput);
+    TimedTexts cues;
+    const QStringList blocks = output.split(u"\n\n"_qs, Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < blocks.size(); ++i) {
+        QStringList lines = blocks[i].split(u'\n');
+        const QStringList times = lines.takeFirst().split(u" --> "_qs);
+        EXPECT_EQ(times.size(), 2) << blocks[i].toStdString();
+        if (times.size() != 2)
+            continue;
+        cues.append({webVTTSeconds(times[0]), webVTTSeconds(times[1].section(u' ', 0, 0)), lines.join(u'\n')});
+    }
+    return hostilesrt::shown(cues);
+}
+
 // ffmpeg's reader as referee on files written loosely by hand or by other
-// programs: the cues it finds, written out by ffmpeg as SRT, read as the
-// file itself reads.
+// programs: the cues it finds are the ones ours finds.
 TEST(SRTCodecParse, FindsTheCuesFFmpegFinds)
 {
     if (!testsupport::haveFFmpeg())
@@ -185,7 +221,6 @@ TEST(SRTCodecParse, FindsTheCuesFFmpegFinds)
         "3\n00:00:05,000 --> 00:00:06,000\n2\nseven up\n00:00:07,000 --> 00:00:08,000\nD\n"_qs,
         u"1\n00:00:01,000 --> 00:00:02,000\nA\n99\n00:00:03,000 --> 00:00:04,000\nB\n"_qs,
         u"1\n00:00:01,000 --> 00:00:02,000\nsee 1 --> 2\nB\n2\n00:00:03,000 --> 00:00:04,000\nC\n"_qs,
-        u"1\n00:00:01,000 --> 00:00:02,000\n00:00:03,000 --> 00:00:04,000\nB\n"_qs,
         u"1\n00:00:01,000 --> 00:00:02,000\nA\n \n2\n00:00:03,000 --> 00:00:04,000\nB\n\t\n"
         "3\n00:00:05,000 --> 00:00:06,000\nC\n\u00A0\n4\n00:00:07,000 --> 00:00:08,000\nD\n"_qs,
         u"1\n00:00:01,000 --> 00:00:02,000\nA\n\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n\n\n\n"
@@ -194,23 +229,53 @@ TEST(SRTCodecParse, FindsTheCuesFFmpegFinds)
         u"1\n00:00:01,000 --> 00:00:02,000\nfirst line\n\nsecond line\n\nthird line\n\n"
         "2\n00:00:03,000 --> 00:00:04,000\n\nafter the time line\n"_qs,
     };
-    const std::optional<QString> ffmpeg = ProcessRunner::ffmpegPath();
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         const QString path = dir.filePath(QStringLiteral("loose.srt"));
         testsupport::writeFile(path, file.toUtf8());
-        const ProcessResult refereed = ProcessRunner::run(
-            *ffmpeg, {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                      QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-f"), QStringLiteral("srt"),
-                      QStringLiteral("-")});
-        ASSERT_EQ(refereed.exitCode, 0) << refereed.standardError.toStdString();
-        const SRTCodec::Reading expected = SRTCodec::read(QString::fromUtf8(refereed.standardOutput));
-        ASSERT_EQ(expected.skippedBlocks, 0);
         const SRTCodec::Reading reading = SRTCodec::read(file);
-        EXPECT_EQ(reading.cues, expected.cues);
+        EXPECT_EQ(hostilesrt::shown(reading.cues), refereeCues(path));
         EXPECT_EQ(reading.skippedBlocks, 0);
+    }
+}
+
+// Files with small faults: each reads as its row says, and where ffmpeg
+// finds cues, it finds the same ones.
+TEST(SRTCodecParse, HostileFilesReadAsTheTableSays)
+{
+    for (const hostilesrt::Fixture &fixture : hostilesrt::fixtures()) {
+        SCOPED_TRACE(fixture.name);
+        const SRTCodec::Reading reading = SRTCodec::read(QString::fromUtf8(fixture.bytes));
+        EXPECT_EQ(reading.cues, fixture.cues);
+        EXPECT_EQ(reading.skippedBlocks, fixture.skipped);
+        EXPECT_EQ(reading.endsBeforeStart, fixture.endsBeforeStart);
+        // What is read is written back whole, but for a cue that ends
+        // before it starts: no writer puts one out.
+        TimedTexts written;
+        for (const TimedText &cue : fixture.cues)
+            if (cue.end >= cue.start)
+                written.append(cue);
+        if (!written.isEmpty())
+            written.last().text = written.last().text.trimmed();
+        EXPECT_EQ(SRTCodec::read(SRTCodec::serialize(reading.cues)).cues, written);
+    }
+}
+
+TEST(SRTCodecParse, FFmpegFindsTheCuesTheHostileTableSays)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const hostilesrt::Fixture &fixture : hostilesrt::fixtures()) {
+        if (fixture.refereeDiffers)
+            continue;
+        SCOPED_TRACE(fixture.name);
+        const QString path = dir.filePath(QStringLiteral("hostile.srt"));
+        testsupport::writeFile(path, fixture.bytes);
+        EXPECT_EQ(refereeCues(path), hostilesrt::shown(fixture.cues));
     }
 }
 
@@ -357,9 +422,15 @@ TEST(SRTCodecTimestamp, Parses)
         {"-1:00:00", -3600.0},   {"-00:00:01,000", -1.0}, {"-0:30:00", -1800.0},
         {"0:-30:00", std::nullopt}, {"0:0:+1", std::nullopt}, {"--0:0:1", std::nullopt},
         {"01:02", std::nullopt}, {"00:00:00:00", std::nullopt},
-        {"aa:00:00", std::nullopt}, {"00::01", std::nullopt}, {"00:00:01x", std::nullopt}};
+        {"aa:00:00", std::nullopt}, {"00::01", std::nullopt}, {"00:00:01x", std::nullopt},
+        // Decimal digits only: a number reader's hexadecimal, exponents and
+        // words make no time, nor a separator without digits around it.
+        {"00:00:0x,000", std::nullopt}, {"0x1:00:00", std::nullopt}, {"00:00:0x1p3", std::nullopt},
+        {"0:0:1e3", std::nullopt}, {"inf:0:0", std::nullopt}, {"0:0:nan", std::nullopt},
+        {"1,5:0:0", std::nullopt}, {"1:2:.5", std::nullopt}, {"1:2:3.", std::nullopt},
+        {"1:2:3,4,5", std::nullopt}, {"\xef\xbc\x91:0:0", std::nullopt}, {"+0:0:1", 1.0}};
     for (const auto &[text, seconds] : cases)
-        EXPECT_EQ(SRTCodec::parseTimestamp(QString::fromLatin1(text)), seconds) << text;
+        EXPECT_EQ(SRTCodec::parseTimestamp(QString::fromUtf8(text)), seconds) << text;
 }
 
 // The writer formats timestamps without allocating; its text must be the
@@ -392,7 +463,7 @@ TEST(SRTCodecTimestamp, WriterAgreesWithTheSharedFormat)
 }
 
 // The reader's shortcut for the usual timestamp shape must give exactly
-// what the shared timestamp reader gives, bit for bit.
+// what the shared timestamp reader gives for decimal digits, bit for bit.
 TEST(SRTCodecTimestamp, ShortcutAgreesWithTheSharedReader)
 {
     std::mt19937_64 random(20240501);
@@ -402,10 +473,9 @@ TEST(SRTCodecTimestamp, ShortcutAgreesWithTheSharedReader)
             text += QChar(u'0' + int(random() % 10));
         return text;
     };
-    QStringList inputs{u"00:00:00,000"_qs, u"99:59:59.999"_qs, u"0:0:0"_qs, u"1:2:3."_qs,
-                       u"1:2:.5"_qs, u"1,5:0:0"_qs, u"1:2:3,4,5"_qs, u"\u30001:2:3"_qs,
+    QStringList inputs{u"00:00:00,000"_qs, u"99:59:59.999"_qs, u"0:0:0"_qs, u"\u30001:2:3"_qs,
                        u"123456789:0:0"_qs, u"1234567890:0:0"_qs, u"0:0:123456789012345"_qs,
-                       u"0:0:1234567890123456"_qs, u"0:0:1.23456789012345"_qs, u"0:0:1e3"_qs};
+                       u"0:0:1234567890123456"_qs, u"0:0:1.23456789012345"_qs, u"-1:2:3,5"_qs};
     for (int i = 0; i < 20000; ++i) {
         const int wholeDigits = 1 + int(random() % 16);
         const int fractionDigits = int(random() % 17);

@@ -135,3 +135,42 @@ TEST(SubtitleExportCoverage, BothShortfallsAreSaidTogether)
     EXPECT_FALSE(doc.burnStyle().exportCues(Mode::translatedOnly).refusal(SubtitleExportKind::file));
     EXPECT_FALSE(doc.burnStyle().exportCues(Mode::translatedOnly).shortfall());
 }
+
+// A cue that ends before it starts stays in the document, for the user to
+// mend, and every output leaves it out and says so: the SRT and plain-text
+// files in each text mode, the burn, and the soft track's cues (which the
+// mux leaves out with the same words).
+TEST(SubtitleExportCoverage, ACueThatEndsBeforeItStartsIsLeftOutOfEveryOutputAndCounted)
+{
+    SubtitleState document;
+    qsizetype endsBeforeStart = 0;
+    document.loadSRTText(u"1\n00:00:01,000 --> 00:00:02,000\n甲\n\n2\n00:00:05,000 --> 00:00:03,000\n倒\n\n"
+                         "3\n00:00:06,000 --> 00:00:07,000\n丙\n"_qs,
+                         u"a.srt"_qs, &endsBeforeStart);
+    EXPECT_EQ(endsBeforeStart, 1);
+    ASSERT_EQ(document.cues().size(), 3);
+    EXPECT_EQ(document.cues()[1].text, u"倒"_qs);
+    EXPECT_LT(document.cues()[1].end, document.cues()[1].start);
+    document.setCues({cue(1, 2, u"甲"_qs, u"A"_qs), cue(5, 3, u"倒"_qs, u"R"_qs), cue(6, 7, u"丙"_qs, u"C"_qs)});
+    document.toggleMark(document.cues()[2].id);
+
+    for (const SubtitleFileExport::Entry &entry : SubtitleFileExport::entries()) {
+        if (entry.format == SubtitleFileExport::Format::statistics)
+            continue;
+        SCOPED_TRACE(entry.title.toStdString());
+        const SubtitleFileExport::Made made = SubtitleFileExport::make(document, entry);
+        ASSERT_TRUE(made.text);
+        EXPECT_FALSE(made.text->contains(u"倒"_qs)) << made.text->toStdString();
+        EXPECT_FALSE(made.text->contains(u"R"_qs)) << made.text->toStdString();
+        ASSERT_TRUE(made.shortfall);
+        EXPECT_EQ(made.shortfall->text(), u"有 1 条字幕的结束时间早于开始时间，已略去"_qs);
+        if (entry.format == SubtitleFileExport::Format::srt) {
+            EXPECT_EQ(blocks(*made.text), 2);
+            // The marked cue keeps its mark, numbered as the second block.
+            EXPECT_TRUE(made.text->contains(u"\n200\n00:00:06,000"_qs)) << made.text->toStdString();
+        }
+    }
+    const SubtitleBurnPlan burn = document.burnStyle().makeBurnPlan();
+    ASSERT_EQ(burn.cues.size(), 2);
+    EXPECT_EQ(burn.cues[1].start, 6.0);
+}

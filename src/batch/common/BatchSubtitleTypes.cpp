@@ -3,6 +3,10 @@
 #include "services/Localization.h"
 #include "translation/TranslationLanguage.h"
 
+#include <QList>
+
+#include <algorithm>
+
 BatchSubtitleStage BatchSubtitleStage::failed(const LocalizedMessage &message)
 {
     BatchSubtitleStage stage(Kind::failed);
@@ -49,26 +53,43 @@ std::optional<BatchContainerNote> BatchSubtitleItem::unreadBlocksNote() const
 {
     const qsizetype original = unreadOriginalBlocks ? unreadOriginalBlocks->count : 0;
     const qsizetype burned = unreadBurnedBlocks ? unreadBurnedBlocks->count : 0;
-    if (original + burned < 1)
+    const qsizetype originalReversed = unreadOriginalBlocks ? unreadOriginalBlocks->endsBeforeStart : 0;
+    const qsizetype burnedReversed = unreadBurnedBlocks ? unreadBurnedBlocks->endsBeforeStart : 0;
+    if (original + burned + originalReversed + burnedReversed < 1)
         return std::nullopt;
-    LocalizedMessage detail;
+    QList<LocalizedMessage> paragraphs;
     if (original > 0)
-        detail = localizedMessageFormat(
+        paragraphs << localizedMessageFormat(
             "原始字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有翻译，"
             "也不在做出来的字幕和视频里。",
             {unreadOriginalBlocks->source, verbatimMessage(QString::number(original))});
-    if (burned > 0) {
-        const LocalizedMessage burnedDetail = localizedMessageFormat(
+    if (originalReversed > 0)
+        paragraphs << localizedMessageFormat(
+            "原始字幕「%1$@」里有 %2$@ 条字幕的结束时间早于开始时间，已略去，不在做出来的字幕和视频里。",
+            {unreadOriginalBlocks->source, verbatimMessage(QString::number(originalReversed))});
+    if (burned > 0)
+        paragraphs << localizedMessageFormat(
             "压制用的字幕「%1$@」里有 %2$@ 段内容读不成字幕（时间行读不出来，或上面没有时间行），没有压进视频。",
             {unreadBurnedBlocks->source, verbatimMessage(QString::number(burned))});
-        detail = original > 0 ? joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))), burnedDetail)
-                              : burnedDetail;
-    }
-    detail = joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))),
-                           localizedMessage("其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。"));
-    return BatchContainerNote{
-        localizedMessageFormat("%1$@ 段没读成字幕", {verbatimMessage(QString::number(original + burned))}),
-        detail};
+    if (burnedReversed > 0)
+        paragraphs << localizedMessageFormat(
+            "压制用的字幕「%1$@」里有 %2$@ 条字幕的结束时间早于开始时间，已略去，没有压进视频。",
+            {unreadBurnedBlocks->source, verbatimMessage(QString::number(burnedReversed))});
+    paragraphs << localizedMessage("其余内容照常处理；把这几段的时间行修好后再跑一遍，就能补上。");
+    LocalizedMessage detail = paragraphs.first();
+    for (qsizetype i = 1; i < paragraphs.size(); ++i)
+        detail = joinedMessage(joinedMessage(detail, verbatimMessage(QStringLiteral("\n\n"))), paragraphs[i]);
+    const qsizetype reversed = std::max(originalReversed, burnedReversed);
+    LocalizedMessage badge;
+    if (original + burned > 0 && reversed > 0)
+        badge = localizedMessageFormat("%1$@ 段没读成字幕，%2$@ 条时间倒置",
+                                       {verbatimMessage(QString::number(original + burned)),
+                                        verbatimMessage(QString::number(reversed))});
+    else if (reversed > 0)
+        badge = localizedMessageFormat("%1$@ 条时间倒置，已略去", {verbatimMessage(QString::number(reversed))});
+    else
+        badge = localizedMessageFormat("%1$@ 段没读成字幕", {verbatimMessage(QString::number(original + burned))});
+    return BatchContainerNote{badge, detail};
 }
 
 void BatchSubtitleItem::setLanguageSkip(const std::optional<LocalizedMessage> &note,

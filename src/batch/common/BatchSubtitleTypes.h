@@ -75,6 +75,9 @@ struct BatchContainerNote {
 struct BatchUnreadBlocks {
     LocalizedMessage source; // the file's name, or the words for the video's own track
     qsizetype count = 0;
+    // Cues of the file that end before they start: nothing made from it
+    // shows them.
+    qsizetype endsBeforeStart = 0;
     friend bool operator==(const BatchUnreadBlocks &, const BatchUnreadBlocks &) = default;
 };
 
@@ -236,6 +239,10 @@ struct BatchRunSummary {
     // videos they belong to; each video's row says which file.
     int unreadBlocks = 0;
     int videosWithUnreadBlocks = 0;
+    // Cues that end before they start, left out of what was made, and the
+    // videos they belong to.
+    int endsBeforeStart = 0;
+    int videosWithEndsBeforeStart = 0;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;

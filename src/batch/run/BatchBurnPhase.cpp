@@ -172,8 +172,11 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
             SRTCodec::Reading reading = SRTCodec::read(*read.text);
             // Usually the file the prepare phase wrote, but it may be one the
             // user put or edited there.
-            noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks, true);
+            noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks,
+                             reading.endsBeforeStart, true);
             cues = std::move(reading.cues);
+            // Counted above; drawn, it would show for no frame.
+            cues.removeIf([](const TimedText &cue) { return cue.end < cue.start; });
         } catch (const SRTParseError &error) {
             fail(burnFailure(error.description()));
             co_return;

@@ -193,7 +193,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     if (style.splitTiming == BatchSplitTiming::beforeTranslation)
         document->split().setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
-        noteUnreadBlocks(relativePath, subtitleName, document->loadSRTText(*read.text, videoName), false);
+        qsizetype endsBeforeStart = 0;
+        const qsizetype unread = document->loadSRTText(*read.text, videoName, &endsBeforeStart);
+        noteUnreadBlocks(relativePath, subtitleName, unread, endsBeforeStart, false);
     } catch (const SRTParseError &error) {
         failWith(error.description());
         co_return;

@@ -484,24 +484,38 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
             summary.unreadBlocks += int(blocks);
             ++summary.videosWithUnreadBlocks;
         }
+        // The burn reads what the preparing wrote, which holds none of the
+        // original's: a cue is counted once, where it was found.
+        const qsizetype reversed = std::max(item.unreadOriginalBlocks ? item.unreadOriginalBlocks->endsBeforeStart : 0,
+                                            item.unreadBurnedBlocks ? item.unreadBurnedBlocks->endsBeforeStart : 0);
+        if (reversed > 0) {
+            summary.endsBeforeStart += int(reversed);
+            ++summary.videosWithEndsBeforeStart;
+        }
     }
     return summary;
 }
 
 void BatchRunControl::noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
-                                       bool burned)
+                                       qsizetype endsBeforeStart, bool burned)
 {
     const std::optional<BatchUnreadBlocks> unread =
-        count > 0 ? std::optional<BatchUnreadBlocks>(BatchUnreadBlocks{source, count}) : std::nullopt;
+        count > 0 || endsBeforeStart > 0
+            ? std::optional<BatchUnreadBlocks>(BatchUnreadBlocks{source, count, endsBeforeStart})
+            : std::nullopt;
     list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) {
         (burned ? changed.unreadBurnedBlocks : changed.unreadOriginalBlocks) = unread;
     });
-    if (count > 0) {
+    if (unread)
         record_.tally().unreadItems.insert(relativePath);
+    if (count > 0)
         log(KlemvoLogger::Level::warn,
             relativePath + QStringLiteral("：字幕「") + source.text() + QStringLiteral("」里有 ")
                 + QString::number(count) + QStringLiteral(" 段读不成字幕，已略过"));
-    }
+    if (endsBeforeStart > 0)
+        log(KlemvoLogger::Level::warn,
+            relativePath + QStringLiteral("：字幕「") + source.text() + QStringLiteral("」里有 ")
+                + QString::number(endsBeforeStart) + QStringLiteral(" 条字幕的结束时间早于开始时间，已略去"));
 }
 
 void BatchRunControl::failForReplacedFolder(const QString &relativePath, const QString &folder,

@@ -243,9 +243,10 @@ private:
     // A subtitle file or burned video the run placed at `path`.
     void countWritten(const QString &path, bool isVideo);
     // What the reading of a subtitle for the item left out: kept on the
-    // item (as its original's or as the burned one's) and in the tally.
+    // item (as its original's or as the burned one's) and in the tally:
+    // blocks that gave no cue, and cues that end before they start.
     void noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
-                          bool burned);
+                          qsizetype endsBeforeStart, bool burned);
     BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
                                    bool wasStopped) const;
     // Gone with the run control: late reports from worker threads check it.

@@ -1,5 +1,6 @@
 #include "TranscodeTestSandbox.h"
 
+#include "HostileSRTFixtures.h"
 #include "TestSupport.h"
 #include "subtitles/SRTCodec.h"
 #include "transcode/engine/EmbeddedSubtitleExtraction.h"
@@ -131,6 +132,27 @@ TEST_F(EmbeddedSubtitleExtractionTest, ExtractedTrackMatchesItsSource)
     EXPECT_EQ(SRTCodec::read(QString::fromUtf8(testsupport::readFile(*result.srtPath))).cues,
               SRTCodec::read(QString::fromUtf8(source)).cues);
     QFile::remove(*result.srtPath);
+}
+
+// A track holds the cues ffmpeg read from the file it was made of; its text
+// comes back as ffmpeg writes SRT, lines that look like times and all, and
+// reads as the same cues.
+TEST_F(EmbeddedSubtitleExtractionTest, HostileFilesComeBackAsTheirCues)
+{
+    for (const hostilesrt::Fixture &fixture : hostilesrt::fixtures()) {
+        if (fixture.refereeDiffers)
+            continue;
+        SCOPED_TRACE(fixture.name);
+        const QString video = makeMatroskaWithSubtitles(QStringLiteral("hostile.mkv"), fixture.bytes);
+        const EmbeddedSubtitleExtraction result = extractEmbeddedSubtitleBlocking(QUrl::fromLocalFile(video), 2);
+        ASSERT_FALSE(result.failure.has_value()) << result.failure->debugDescription().toStdString();
+        ASSERT_TRUE(result.srtPath.has_value());
+        const SRTCodec::Reading reading = SRTCodec::read(QString::fromUtf8(testsupport::readFile(*result.srtPath)));
+        EXPECT_EQ(hostilesrt::shown(reading.cues), hostilesrt::shown(fixture.cues));
+        EXPECT_EQ(reading.skippedBlocks, 0);
+        QFile::remove(*result.srtPath);
+        QFile::remove(video);
+    }
 }
 
 TEST_F(EmbeddedSubtitleExtractionTest, AsynchronousFormHandsBackTheSameOutcome)

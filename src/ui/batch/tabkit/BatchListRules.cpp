@@ -309,6 +309,11 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
                         localizedFormat("%1$@（%2$@）", {localizedFormat("%1$@ 段", {number(summary.unreadBlocks)}),
                                                        localizedFormat("%1$@ 个视频",
                                                                        {number(summary.videosWithUnreadBlocks)})})});
+    if (summary.endsBeforeStart >= 1)
+        figures.append({localized("时间倒置已略去"),
+                        localizedFormat("%1$@（%2$@）", {localizedFormat("%1$@ 条", {number(summary.endsBeforeStart)}),
+                                                       localizedFormat("%1$@ 个视频",
+                                                                       {number(summary.videosWithEndsBeforeStart)})})});
     return figures;
 }
 

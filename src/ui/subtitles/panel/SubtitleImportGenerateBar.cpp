@@ -60,7 +60,7 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
         if (!state_ || state_->split().isSplitting() || !noticeAfterSplit_)
             return;
         const PendingNotice pending = *std::exchange(noticeAfterSplit_, std::nullopt);
-        noticeImported(pending.file, pending.skippedBlocks);
+        noticeImported(pending.file, pending.skippedBlocks, pending.endsBeforeStart);
         showMessages();
     });
     connect(&state.burnStyle(), &SubtitleBurnStyle::fontChoiceChanged, this,
@@ -265,7 +265,7 @@ void SubtitleImportGenerateBar::importSRT()
     try {
         const SubtitleFileText file = SubtitleFileReading::readSubtitleFile(path);
         // Read fully before asking, so a file that cannot be imported asks nothing.
-        const qsizetype skippedBlocks = SRTCodec::read(file.text).skippedBlocks;
+        const SRTCodec::Reading reading = SRTCodec::read(file.text);
         if (!mayReplace(localized("替换当前字幕？"), localized("替换")))
             return;
         noticeAfterSplit_.reset();
@@ -273,9 +273,9 @@ void SubtitleImportGenerateBar::importSRT()
         importErrorMessage_.reset();
         if (state_->split().isSplitting()) {
             importNotice_.reset();
-            noticeAfterSplit_ = PendingNotice{file, skippedBlocks};
+            noticeAfterSplit_ = PendingNotice{file, reading.skippedBlocks, reading.endsBeforeStart};
         } else {
-            noticeImported(file, skippedBlocks);
+            noticeImported(file, reading.skippedBlocks, reading.endsBeforeStart);
         }
     } catch (const SubtitleFileReadError &error) {
         importErrorMessage_ = localizedMessageFormat("导入失败：%1$@", {error.description()});
@@ -287,12 +287,13 @@ void SubtitleImportGenerateBar::importSRT()
     showMessages();
 }
 
-void SubtitleImportGenerateBar::noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks)
+void SubtitleImportGenerateBar::noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks,
+                                               qsizetype endsBeforeStart)
 {
     QStringList cueTexts;
     for (const SubtitleCue &cue : state_->cues())
         cueTexts << cue.text;
-    importNotice_ = file.noticeMessage(cueTexts, skippedBlocks);
+    importNotice_ = file.noticeMessage(cueTexts, skippedBlocks, endsBeforeStart);
 }
 
 void SubtitleImportGenerateBar::generate()

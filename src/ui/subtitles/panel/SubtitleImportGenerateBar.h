@@ -86,7 +86,7 @@ private:
     void showMessages();
     // The notice of an imported file names cues by their numbers, so it
     // waits for cues still being made.
-    void noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks);
+    void noticeImported(const SubtitleFileText &file, qsizetype skippedBlocks, qsizetype endsBeforeStart);
     bool usesSibling() const;
     // Replacing or clearing a document that holds anything the user
     // imported, generated or edited loses it for good (loading clears the
@@ -121,6 +121,7 @@ private:
     struct PendingNotice {
         SubtitleFileText file;
         qsizetype skippedBlocks = 0;
+        qsizetype endsBeforeStart = 0;
     };
     std::optional<PendingNotice> noticeAfterSplit_;
     std::optional<LocalizedMessage> exportErrorMessage_;

@@ -7,6 +7,7 @@
 #include "services/Localization.h"
 #include "subtitles/CueListViewState.h"
 #include "subtitles/SRTCodec.h"
+#include "subtitles/SubtitleFileText.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
@@ -108,7 +109,9 @@ void SubtitlePanelView::copySelectedCuesAsSRT()
         return;
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setText(SRTCodec::serialize(taken, marked));
+    // A copy loses nothing, a cue that ends before it starts included: the
+    // paste says so again.
+    clipboard->setText(SRTCodec::serializeForCopy(taken, marked));
 }
 
 void SubtitlePanelView::pasteCuesFromPasteboard()
@@ -141,9 +144,16 @@ void SubtitlePanelView::pasteCuesFromPasteboard()
             break;
         }
     document_->pasteCues(reading.cues, anchor);
+    std::optional<LocalizedMessage> notice;
     if (reading.skippedBlocks > 0)
-        showPasteNotice(localizedMessageFormat("剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴",
-                                               {verbatimMessage(QString::number(reading.skippedBlocks))}));
+        notice = localizedMessageFormat("剪贴板里有 %1$@ 段内容读不成字幕，没有粘贴",
+                                        {verbatimMessage(QString::number(reading.skippedBlocks))});
+    if (reading.endsBeforeStart > 0) {
+        const LocalizedMessage reversed = SubtitleFileText::endsBeforeStartNotice(reading.endsBeforeStart);
+        notice = notice ? localizedMessageFormat("%1$@；%2$@", {*notice, reversed}) : reversed;
+    }
+    if (notice)
+        showPasteNotice(*notice);
 }
 
 // --- shortcuts ----------------------------------------------------------------------------

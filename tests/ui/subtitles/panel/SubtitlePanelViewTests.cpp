@@ -177,6 +177,27 @@ TEST_F(Panel, CopyWritesTheSelectedOriginalsInDocumentOrderWithTheMarkInTheNumbe
               "200\n00:00:14,000 --> 00:00:16,250\n第五句\n"_qs);
 }
 
+// Unlike every export, a copy keeps a cue that ends before it starts, for
+// the paste to bring back and count.
+TEST_F(Panel, ACueThatEndsBeforeItStartsIsCopiedAndPastedAsItStands)
+{
+    QList<SubtitleCue> cues = document.cues();
+    std::swap(cues[1].start, cues[1].end);
+    document.setCues(cues);
+    document.cueListView().selectCue(document.cues()[1].id, false, false);
+    key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"1\n00:00:05,000 --> 00:00:03,000\n第二句\n"_qs);
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(document.cues().size(), 6);
+    qsizetype reversed = 0;
+    for (const SubtitleCue &cue : document.cues())
+        if (cue.text == u"第二句"_qs && cue.end < cue.start)
+            ++reversed;
+    EXPECT_EQ(reversed, 2);
+    EXPECT_EQ(panel->pasteNotice()->text(),
+              u"有 1 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可"_qs);
+}
+
 TEST_F(Panel, PasteInsertsAfterTheLastSelectedCueAsOneUndoableStep)
 {
     QGuiApplication::clipboard()->setText(u"1\n00:10:00,000 --> 00:10:01,000\n甲\n\n"

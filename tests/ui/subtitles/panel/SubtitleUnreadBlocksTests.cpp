@@ -1,4 +1,5 @@
 #include "FakeMediaPlayer.h"
+#include "HostileSRTFixtures.h"
 #include "ScriptedPrompts.h"
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
@@ -155,4 +156,65 @@ TEST(SubtitleUnreadBlocks, ThePasteNoticeLastsUntilTheCuesChangeAndSaysWhenNothi
     workspace.panel->pasteCuesFromPasteboard();
     EXPECT_EQ(workspace.document.cues().size(), 1);
     EXPECT_EQ(workspace.shownText("subtitlePasteNotice"), QString());
+}
+
+// Files with small faults read alike through the import and the paste:
+// the cues the table gives, and a notice that counts what was not read and
+// the cues that end before they start.
+TEST(SubtitleUnreadBlocks, HostileFilesReadAsTheTableSaysOnImportAndPaste)
+{
+    struct Path {
+        const char *name;
+        std::function<void(Workspace &, const QByteArray &)> read;
+        const char *noticeLabel;
+        QString skippedNotice;
+        // The cue the document held before stays.
+        bool keepsTheCueBefore;
+    };
+    const QList<Path> paths{
+        {"import",
+         [](Workspace &workspace, const QByteArray &bytes) {
+             workspace.openPanel.path = workspace.dir.filePath(QStringLiteral("hostile.srt"));
+             testsupport::writeFile(workspace.openPanel.path, bytes);
+             workspace.bar->importSRT();
+         },
+         "importMessage", u"文件里有 %1 段内容读不成字幕，没有导入"_qs, false},
+        {"paste",
+         [](Workspace &workspace, const QByteArray &bytes) {
+             QGuiApplication::clipboard()->setText(QString::fromUtf8(bytes));
+             workspace.panel->pasteCuesFromPasteboard();
+         },
+         "subtitlePasteNotice", u"剪贴板里有 %1 段内容读不成字幕，没有粘贴"_qs, true},
+    };
+    for (const Path &path : paths) {
+        for (const hostilesrt::Fixture &fixture : hostilesrt::fixtures()) {
+            SCOPED_TRACE(std::string(path.name) + ": " + fixture.name);
+            Workspace workspace;
+            path.read(workspace, fixture.bytes);
+            TimedTexts cues;
+            for (const SubtitleCue &cue : workspace.document.cues())
+                if (!path.keepsTheCueBefore || cue.text != u"原有的一句"_qs)
+                    cues.append({cue.start, cue.end, cue.text});
+            // A paste places the cues after the one there, as a block: the
+            // times the file gave stand relative to each other.
+            if (path.keepsTheCueBefore && !cues.isEmpty() && !fixture.cues.isEmpty()) {
+                const double shift = fixture.cues.first().start - cues.first().start;
+                for (TimedText &cue : cues) {
+                    cue.start += shift;
+                    cue.end += shift;
+                }
+            }
+            EXPECT_EQ(hostilesrt::shown(cues), hostilesrt::shown(fixture.cues));
+            QStringList notices;
+            if (fixture.skipped > 0)
+                notices << path.skippedNotice.arg(fixture.skipped);
+            if (fixture.endsBeforeStart > 0)
+                notices << u"有 %1 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可"_qs.arg(
+                    fixture.endsBeforeStart);
+            EXPECT_EQ(workspace.shownText(path.noticeLabel), notices.join(u"；"_qs));
+            if (fixture.endsBeforeStart > 0)
+                EXPECT_TRUE(sheettest::screenshot(workspace.window,
+                                                  u"subtitle-%1-reversed-cue-notice"_qs.arg(QString::fromLatin1(path.name))));
+        }
+    }
 }
