@@ -2380,10 +2380,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
     </message>
     <message>
-        <source>它们只在 Klemvo 里，退出后不会保留。</source>
-        <translation>They exist only in Klemvo and are not kept after quitting.</translation>
-    </message>
-    <message>
         <source>完成</source>
         <translation>Done</translation>
     </message>
@@ -4025,8 +4021,8 @@ Click one of them to edit it here}</translation>
         <translation>{%1$@|%1$@ line overlaps too much to adjust automatically. Please fix it by hand.|%1$@ lines overlap too much to adjust automatically. Please fix them by hand.}</translation>
     </message>
     <message>
-        <source>有些编辑还没有存成文件，确定要退出吗？</source>
-        <translation>Some edits are not saved to a file yet. Quit anyway?</translation>
+        <source>有些内容只在 Klemvo 里，确定要退出吗？</source>
+        <translation>Some work exists only in Klemvo. Quit anyway?</translation>
     </message>
     <message>
         <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
@@ -5965,6 +5961,10 @@ Until then this video is not recognised: recognition would write to exactly this
     <message>
         <source>退出专注</source>
         <translation>Exit Focus</translation>
+    </message>
+    <message>
+        <source>退出后这些都不会保留。</source>
+        <translation>None of it is kept after quitting.</translation>
     </message>
     <message>
         <source>送去翻译</source>

@@ -2378,10 +2378,6 @@
         <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
     </message>
     <message>
-        <source>它们只在 Klemvo 里，退出后不会保留。</source>
-        <translation>它們只在 Klemvo 裡，結束後不會保留。</translation>
-    </message>
-    <message>
         <source>完成</source>
         <translation>完成</translation>
     </message>
@@ -4022,8 +4018,8 @@
         <translation>有 %1$@ 行重疊太多，無法自動調整，請手動修改。</translation>
     </message>
     <message>
-        <source>有些编辑还没有存成文件，确定要退出吗？</source>
-        <translation>有些編輯還沒有存成檔案，確定要結束嗎？</translation>
+        <source>有些内容只在 Klemvo 里，确定要退出吗？</source>
+        <translation>有些內容只在 Klemvo 裡，確定要結束嗎？</translation>
     </message>
     <message>
         <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
@@ -5962,6 +5958,10 @@
     <message>
         <source>退出专注</source>
         <translation>結束專注</translation>
+    </message>
+    <message>
+        <source>退出后这些都不会保留。</source>
+        <translation>結束後這些都不會保留。</translation>
     </message>
     <message>
         <source>送去翻译</source>

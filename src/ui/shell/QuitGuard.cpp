@@ -35,7 +35,7 @@ QString QuitGuard::questionTitle(const Loss &loss)
 {
     if (loss.workRunning)
         return localized("仍有任务在进行，确定要退出吗？");
-    return localized("有些编辑还没有存成文件，确定要退出吗？");
+    return localized("有些内容只在 Klemvo 里，确定要退出吗？");
 }
 
 QString QuitGuard::questionMessage(const Loss &loss)
@@ -60,7 +60,7 @@ QString QuitGuard::questionMessage(const Loss &loss)
         if (loss.files.size() > named)
             lines << localizedFormat("另外还有 %1$@ 个文件。", {QString::number(loss.files.size() - named)});
         paragraphs << lines.join(QLatin1Char('\n'));
-        QString keep = localized("它们只在 Klemvo 里，退出后不会保留。");
+        QString keep = localized("退出后这些都不会保留。");
         if (subtitles)
             keep += localized("要留下字幕，请先用「导出字幕」存成文件。");
         if (cut)

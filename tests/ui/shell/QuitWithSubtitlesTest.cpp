@@ -6,6 +6,7 @@
 #include "ShellHarness.h"
 #include "ShellTestSupport.h"
 
+#include "app/TerminationSignals.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleState.h"
 #include "workspace/EditState.h"
@@ -27,6 +28,8 @@
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 namespace {
 
@@ -298,6 +301,21 @@ TEST(QuitWithSubtitles, AsksWhenADocumentWouldBeLostAndACancelKeepsIt)
     }
 }
 
+// The desktop session ending (SIGTERM) asks nothing about documents
+// either: nobody is there to answer, and the quit sequence runs.
+TEST(QuitWithSubtitles, TheSessionEndingQuitsAtOnceWhateverTheDocumentsHold)
+{
+    TerminationSignals::installQuitHandlers();
+    SubtitleQuit quit;
+    quit.document(0).loadSRTText(srtText, QStringLiteral("shown.srt"));
+    splitAndDelete(cut(quit, 1), true);
+    ASSERT_EQ(quit.klemvo->quitWouldLose().files.size(), 2);
+    quit.answers = {false};
+    EXPECT_EQ(quit.runAround([] { ::raise(SIGTERM); }, true), 0);
+    EXPECT_TRUE(quit.losses.isEmpty()) << "asked while the session ends";
+    EXPECT_TRUE(quit.klemvo->quitSequence().hasRun());
+}
+
 // The question itself: what is lost and where, 取消 the default.
 TEST(QuitWithSubtitles, TheQuestionNamesTheFilesAndKeepsThemOnReturn)
 {
@@ -309,32 +327,32 @@ TEST(QuitWithSubtitles, TheQuestionNamesTheFilesAndKeepsThemOnReturn)
     } cases[] = {
         {"one file's subtitles",
          {false, {subtitlesOf(QStringLiteral("a.mp4"), Part::notExported)}},
-         QStringLiteral("有些编辑还没有存成文件，确定要退出吗？"),
+         QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"),
          QStringLiteral("「a.mp4」：还没有导出的字幕\n\n"
-                        "它们只在 Klemvo 里，退出后不会保留。要留下字幕，请先用「导出字幕」存成文件。")},
+                        "退出后这些都不会保留。要留下字幕，请先用「导出字幕」存成文件。")},
         {"a cut changed after its export, and a file with both",
          {false,
           {cutOf(QStringLiteral("a.mp4"), Part::changedSinceExport),
            {QStringLiteral("b.mp4"), FileDiscardLoss{Part::partlyExported, Part::notExported}}}},
-         QStringLiteral("有些编辑还没有存成文件，确定要退出吗？"),
+         QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"),
          QStringLiteral("「a.mp4」：导出后又改过的剪辑\n「b.mp4」：只导出了一部分的字幕、还没有导出的剪辑\n\n"
-                        "它们只在 Klemvo 里，退出后不会保留。要留下字幕，请先用「导出字幕」存成文件。"
+                        "退出后这些都不会保留。要留下字幕，请先用「导出字幕」存成文件。"
                         "要留下剪辑，请先在「剪辑」里用「开始处理」导出。")},
         {"five files",
          {false,
           {cutOf(QStringLiteral("a.mp4"), Part::notExported), cutOf(QStringLiteral("b.mp4"), Part::notExported),
            cutOf(QStringLiteral("c.mp4"), Part::notExported), cutOf(QStringLiteral("d.mp4"), Part::notExported),
            cutOf(QStringLiteral("e.mp4"), Part::notExported)}},
-         QStringLiteral("有些编辑还没有存成文件，确定要退出吗？"),
+         QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"),
          QStringLiteral("「a.mp4」：还没有导出的剪辑\n「b.mp4」：还没有导出的剪辑\n「c.mp4」：还没有导出的剪辑\n"
                         "另外还有 2 个文件。\n\n"
-                        "它们只在 Klemvo 里，退出后不会保留。要留下剪辑，请先在「剪辑」里用「开始处理」导出。")},
+                        "退出后这些都不会保留。要留下剪辑，请先在「剪辑」里用「开始处理」导出。")},
         {"work and a file",
          {true, {subtitlesOf(QStringLiteral("a.mp4"), Part::changedSinceExport)}},
          QStringLiteral("仍有任务在进行，确定要退出吗？"),
          QStringLiteral("转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。\n\n"
                         "「a.mp4」：导出后又改过的字幕\n\n"
-                        "它们只在 Klemvo 里，退出后不会保留。要留下字幕，请先用「导出字幕」存成文件。")},
+                        "退出后这些都不会保留。要留下字幕，请先用「导出字幕」存成文件。")},
     };
     for (const auto &sample : cases) {
         SCOPED_TRACE(sample.name);

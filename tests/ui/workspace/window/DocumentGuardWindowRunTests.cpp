@@ -138,7 +138,7 @@ TEST_F(DocumentGuardWindowRun, QuittingWithSubtitlesTypedByHandAsksAndCancelKeep
         answerNextBox([](QMessageBox &shown) { QTest::keyClick(&shown, Qt::Key_Return); });
         way.quit();
         ASSERT_TRUE(waitFor([&] { return box.asked; })) << "quit without a question";
-        EXPECT_EQ(box.title, QStringLiteral("有些编辑还没有存成文件，确定要退出吗？"));
+        EXPECT_EQ(box.title, QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"));
         EXPECT_TRUE(box.message.startsWith(QStringLiteral("「talk.mp4」：还没有导出的字幕\n")))
             << box.message.toStdString();
         EXPECT_EQ(box.defaultButton, QStringLiteral("取消"));
@@ -223,7 +223,7 @@ TEST_F(DocumentGuardWindowRun, AnEditedCutIsInEveryQuestionUntilAnExportHoldsIt)
             answerNextBox([](QMessageBox &shown) { QTest::keyClick(&shown, Qt::Key_Return); });
             way.quit();
             ASSERT_TRUE(waitFor([&] { return box.asked; })) << "quit without a question";
-            EXPECT_EQ(box.title, QStringLiteral("有些编辑还没有存成文件，确定要退出吗？"));
+            EXPECT_EQ(box.title, QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"));
             EXPECT_TRUE(box.message.startsWith(line + QLatin1Char('\n'))) << box.message.toStdString();
             EXPECT_EQ(box.defaultButton, QStringLiteral("取消"));
             ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
