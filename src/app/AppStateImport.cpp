@@ -266,8 +266,19 @@ void AppState::walkNextFolder(const std::shared_ptr<FolderScan> &scan)
             scan->unreadable.append(lastPathComponent(folder));
         if (scan->cancelled)
             return;
-        ++scan->next;
-        walkNextFolder(scan);
+        // Never inside the import that started the walk (a walk already
+        // over when it is awaited answers at once): whoever imported is
+        // done with the files named beside the folders before what the
+        // folders hold joins.
+        QMetaObject::invokeMethod(
+            this,
+            [this, scan] {
+                if (scan->cancelled)
+                    return;
+                ++scan->next;
+                walkNextFolder(scan);
+            },
+            Qt::QueuedConnection);
     });
 }
 

@@ -342,7 +342,11 @@ TEST_F(Handoff, TheFirstFileNamedOpensNotAFoldersFirstFile)
                 ASSERT_TRUE(opened);
                 EXPECT_EQ(opened->url.fileName(), line.opened);
                 EXPECT_EQ(app->mode(), mode);
-                EXPECT_EQ(app->selectedIDs().size(), mode == AppState::Mode::convert ? app->items().size() : 1);
+                QStringList selected;
+                for (const MediaItem &item : app->selectedItems())
+                    selected << item.url.fileName();
+                EXPECT_EQ(app->selectedIDs().size(), mode == AppState::Mode::convert ? app->items().size() : 1)
+                    << selected.join(QLatin1Char(' ')).toStdString();
             }
         }
     }

@@ -306,6 +306,9 @@ TEST(QuitWithSubtitles, AsksWhenADocumentWouldBeLostAndACancelKeepsIt)
 TEST(QuitWithSubtitles, TheSessionEndingQuitsAtOnceWhateverTheDocumentsHold)
 {
     TerminationSignals::installQuitHandlers();
+    // A quit an earlier case's closed window left queued would close this
+    // one's windows, which is a question of its own.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
     SubtitleQuit quit;
     quit.document(0).loadSRTText(srtText, QStringLiteral("shown.srt"));
     splitAndDelete(cut(quit, 1), true);

@@ -203,6 +203,9 @@ TEST_F(DocumentGuardWindowRun, AnEditedCutIsInEveryQuestionUntilAnExportHoldsIt)
     EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("summary"))->text(), QStringLiteral("剪辑后 00:05 · 已删除 1 段"));
     screenshot(QStringLiteral("guard-cut-1-edited"));
 
+    ASSERT_EQ(model().existingEditState(id), &panel->editState());
+    ASSERT_EQ(model().existingSubtitleState(id), doc);
+    ASSERT_EQ(app->quitWouldLose().files.size(), 1) << int(doc->discardLoss()) << " " << int(panel->editState().discardLoss());
     const QString both = QStringLiteral("「talk.mp4」：还没有导出的字幕、还没有导出的剪辑");
     const struct {
         const char *name;
@@ -271,9 +274,16 @@ TEST_F(DocumentGuardWindowRun, AnEditedCutIsInEveryQuestionUntilAnExportHoldsIt)
     panel->editState().setMuted(false);
     screenshot(QStringLiteral("guard-cut-2-exported"));
 
-    // Right after the export, nothing changed since: no question at all.
-    box = {};
-    EXPECT_TRUE(app->quitWouldLose().isEmpty());
+    // Right after the export, nothing changed since: no question at all
+    // (one asked anyway is told, then answered 退出).
+    EXPECT_TRUE(app->quitWouldLose().isEmpty()) << QuitGuard::questionMessage(app->quitWouldLose()).toStdString();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    answerNextBox([](QMessageBox &shown) {
+        for (QAbstractButton *button : shown.buttons())
+            if (button->text() == QStringLiteral("退出"))
+                button->click();
+    });
     QTimer::singleShot(0, window(), [this] {
         QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : window();
         QTest::keyClick(at, Qt::Key_Q, Qt::ControlModifier);
@@ -283,7 +293,7 @@ TEST_F(DocumentGuardWindowRun, AnEditedCutIsInEveryQuestionUntilAnExportHoldsIt)
     QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(9); });
     hang.start(120000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
-    EXPECT_FALSE(box.asked) << box.title.toStdString();
+    EXPECT_FALSE(box.asked) << box.title.toStdString() << " " << box.message.toStdString();
     EXPECT_TRUE(app->quitSequence().hasRun());
 }
 
