@@ -314,14 +314,6 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>%1$@.</translation>
     </message>
     <message>
-        <source>%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。</source>
-        <translation>The subtitles of %1$@ exist only in Klemvo and are not kept after quitting. To keep them, save them to a file with “Export Subtitles” first.</translation>
-    </message>
-    <message>
-        <source>%1$@等 %2$@ 个文件</source>
-        <translation>{%2$@|%1$@ (%2$@ file in all)|%1$@ and others (%2$@ files in all)}</translation>
-    </message>
-    <message>
         <source>%1$@（%2$@）</source>
         <translation>%1$@ (%2$@)</translation>
     </message>
@@ -692,10 +684,6 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>. The item was **not** marked as failed, because a retry would translate again and spend translation quota for nothing.</translation>
     </message>
     <message>
-        <source>「%1$@」</source>
-        <translation>“%1$@”</translation>
-    </message>
-    <message>
         <source>「%1$@」%2$@。</source>
         <translation>“%1$@”: %2$@.</translation>
     </message>
@@ -750,6 +738,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」还没下载</source>
         <translation>“%1$@” has not been downloaded yet</translation>
+    </message>
+    <message>
+        <source>「%1$@」：%2$@</source>
+        <translation>“%1$@”: %2$@</translation>
     </message>
     <message>
         <source>「仅原文」形态整个流程不调翻译，没有译文可导，双语/纯译文这两格暂时不可选（勾选值会保留，切回可翻译的形态就恢复）。</source>
@@ -1820,6 +1812,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Speed</translation>
     </message>
     <message>
+        <source>另外还有 %1$@ 个文件。</source>
+        <translation>{%1$@|And %1$@ more file.|And %1$@ more files.}</translation>
+    </message>
+    <message>
         <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
         <translation>Keep only the track marked default; the first track when none is marked</translation>
     </message>
@@ -1854,6 +1850,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>只导出一段（不重新编码）</source>
         <translation>Export only a part (no re-encoding)</translation>
+    </message>
+    <message>
+        <source>只导出了一部分的字幕</source>
+        <translation>subtitles only partly exported</translation>
     </message>
     <message>
         <source>只影响列表显示，不影响导出和烧录</source>
@@ -2372,10 +2372,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitles not ready yet (recognise or extract them first); cue and character counts cannot be worked out yet</translation>
     </message>
     <message>
-        <source>字幕还没有导出，确定要退出吗？</source>
-        <translation>Subtitles have not been exported. Quit anyway?</translation>
-    </message>
-    <message>
         <source>字符</source>
         <translation>characters</translation>
     </message>
@@ -2534,6 +2530,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>The export re-encodes; it is not a lossless trim</translation>
+    </message>
+    <message>
+        <source>导出后又改过的剪辑</source>
+        <translation>a cut changed since its export</translation>
+    </message>
+    <message>
+        <source>导出后又改过的字幕</source>
+        <translation>subtitles changed since their export</translation>
     </message>
     <message>
         <source>导出和烧录仍然用全部行</source>
@@ -4045,6 +4049,10 @@ Click one of them to edit it here}</translation>
         <translation>{%1$@|%1$@ line overlaps too much to adjust automatically. Please fix it by hand.|%1$@ lines overlap too much to adjust automatically. Please fix them by hand.}</translation>
     </message>
     <message>
+        <source>有些内容只在 Klemvo 里，确定要退出吗？</source>
+        <translation>Some work exists only in Klemvo. Quit anyway?</translation>
+    </message>
+    <message>
         <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
         <translation>Some subtitle files hold parts that **could not be read as subtitles**; those parts were not translated or burned into the videos. Hover over the “… unreadable” badge of an item to see which file and how many parts.</translation>
     </message>
@@ -5327,6 +5335,14 @@ Click one of them to edit it here}</translation>
         <translation>What to Make</translation>
     </message>
     <message>
+        <source>要留下剪辑，请先在「剪辑」里用「开始处理」导出。</source>
+        <translation> To keep the cut, export it first with “Start” in Edit.</translation>
+    </message>
+    <message>
+        <source>要留下字幕，请先用「导出字幕」存成文件。</source>
+        <translation> To keep the subtitles, save them to a file first with “Export Subtitles”.</translation>
+    </message>
+    <message>
         <source>要选中 2 行以上</source>
         <translation>Needs 2 or more lines selected</translation>
     </message>
@@ -5795,6 +5811,14 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>No subtitles to clear yet</translation>
     </message>
     <message>
+        <source>还没有导出的剪辑</source>
+        <translation>a cut not exported yet</translation>
+    </message>
+    <message>
+        <source>还没有导出的字幕</source>
+        <translation>subtitles not exported yet</translation>
+    </message>
+    <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>Permission not asked yet: the system asks once when the first batch finishes; banners appear after you allow it.</translation>
     </message>
@@ -5851,10 +5875,6 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This file has no audio track</translation>
     </message>
     <message>
-        <source>这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。</source>
-        <translation>This file&apos;s subtitles (imported, generated or edited) will be lost with it, and this cannot be undone.</translation>
-    </message>
-    <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>This file has no audio track that can be recognized</translation>
     </message>
@@ -5889,6 +5909,10 @@ You can put an SRT file with the same name next to the video and import it again
 Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
 Until then this video is not recognised: recognition would write to exactly this file&apos;s name, and a file this application did not write is never overwritten.</translation>
+    </message>
+    <message>
+        <source>这些会随它一起丢失，且无法撤销：%1$@。</source>
+        <translation>This is lost with it, and cannot be undone: %1$@.</translation>
     </message>
     <message>
         <source>这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。</source>
@@ -5965,6 +5989,10 @@ Until then this video is not recognised: recognition would write to exactly this
     <message>
         <source>退出专注</source>
         <translation>Exit Focus</translation>
+    </message>
+    <message>
+        <source>退出后这些都不会保留。</source>
+        <translation>None of it is kept after quitting.</translation>
     </message>
     <message>
         <source>送去翻译</source>

@@ -312,14 +312,6 @@
         <translation>%1$@。</translation>
     </message>
     <message>
-        <source>%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。</source>
-        <translation>%1$@的字幕只在 Klemvo 裡，結束後不會保留。要留下它們，請先用「匯出字幕」存成檔案。</translation>
-    </message>
-    <message>
-        <source>%1$@等 %2$@ 个文件</source>
-        <translation>%1$@等 %2$@ 個檔案</translation>
-    </message>
-    <message>
         <source>%1$@（%2$@）</source>
         <translation>%1$@（%2$@）</translation>
     </message>
@@ -690,10 +682,6 @@
         <translation>。整條**沒有**判失敗，因為重試會連翻譯一起重跑、白花翻譯額度。</translation>
     </message>
     <message>
-        <source>「%1$@」</source>
-        <translation>「%1$@」</translation>
-    </message>
-    <message>
         <source>「%1$@」%2$@。</source>
         <translation>「%1$@」%2$@。</translation>
     </message>
@@ -748,6 +736,10 @@
     <message>
         <source>「%1$@」还没下载</source>
         <translation>「%1$@」還沒下載</translation>
+    </message>
+    <message>
+        <source>「%1$@」：%2$@</source>
+        <translation>「%1$@」：%2$@</translation>
     </message>
     <message>
         <source>「仅原文」形态整个流程不调翻译，没有译文可导，双语/纯译文这两格暂时不可选（勾选值会保留，切回可翻译的形态就恢复）。</source>
@@ -1818,6 +1810,10 @@
         <translation>變速播放</translation>
     </message>
     <message>
+        <source>另外还有 %1$@ 个文件。</source>
+        <translation>另外還有 %1$@ 個檔案。</translation>
+    </message>
+    <message>
         <source>只保留标记为默认的那条音轨；没有任何一条标默认时取第一条</source>
         <translation>只保留標記為預設的那條音軌；沒有任何一條標預設時取第一條</translation>
     </message>
@@ -1852,6 +1848,10 @@
     <message>
         <source>只导出一段（不重新编码）</source>
         <translation>只匯出一段（不重新編碼）</translation>
+    </message>
+    <message>
+        <source>只导出了一部分的字幕</source>
+        <translation>只匯出了一部分的字幕</translation>
     </message>
     <message>
         <source>只影响列表显示，不影响导出和烧录</source>
@@ -2370,10 +2370,6 @@
         <translation>字幕還沒就緒（要先辨識或擷取），條數和字元數暫時算不出來</translation>
     </message>
     <message>
-        <source>字幕还没有导出，确定要退出吗？</source>
-        <translation>字幕還沒有匯出，確定要結束嗎？</translation>
-    </message>
-    <message>
         <source>字符</source>
         <translation>字元</translation>
     </message>
@@ -2532,6 +2528,14 @@
     <message>
         <source>导出会重新编码，不是无损裁剪</source>
         <translation>匯出會重新編碼，不是無損裁切</translation>
+    </message>
+    <message>
+        <source>导出后又改过的剪辑</source>
+        <translation>匯出後又改過的剪輯</translation>
+    </message>
+    <message>
+        <source>导出后又改过的字幕</source>
+        <translation>匯出後又改過的字幕</translation>
     </message>
     <message>
         <source>导出和烧录仍然用全部行</source>
@@ -4042,6 +4046,10 @@
         <translation>有 %1$@ 行重疊太多，無法自動調整，請手動修改。</translation>
     </message>
     <message>
+        <source>有些内容只在 Klemvo 里，确定要退出吗？</source>
+        <translation>有些內容只在 Klemvo 裡，確定要結束嗎？</translation>
+    </message>
+    <message>
         <source>有的字幕文件里有内容**读不成字幕**，这些内容没有翻译，也没有压进视频；是哪个文件、几段，把鼠标停在对应条目的「… 段没读成字幕」标记上就能看到。</source>
         <translation>有的字幕檔案裡有內容**讀不成字幕**，這些內容沒有翻譯，也沒有壓進影片；是哪個檔案、幾段，把滑鼠停在對應條目的「… 段沒讀成字幕」標記上就能看到。</translation>
     </message>
@@ -5324,6 +5332,14 @@
         <translation>要產生甚麼</translation>
     </message>
     <message>
+        <source>要留下剪辑，请先在「剪辑」里用「开始处理」导出。</source>
+        <translation>要留下剪輯，請先在「剪輯」裡用「開始處理」匯出。</translation>
+    </message>
+    <message>
+        <source>要留下字幕，请先用「导出字幕」存成文件。</source>
+        <translation>要留下字幕，請先用「匯出字幕」存成檔案。</translation>
+    </message>
+    <message>
         <source>要选中 2 行以上</source>
         <translation>要選取 2 行以上</translation>
     </message>
@@ -5792,6 +5808,14 @@
         <translation>還沒有字幕可清</translation>
     </message>
     <message>
+        <source>还没有导出的剪辑</source>
+        <translation>還沒有匯出的剪輯</translation>
+    </message>
+    <message>
+        <source>还没有导出的字幕</source>
+        <translation>還沒有匯出的字幕</translation>
+    </message>
+    <message>
         <source>还没问过系统权限：第一次批处理跑完时会弹一次框，同意之后才会有横幅。</source>
         <translation>還沒問過系統權限：第一次批處理跑完時會彈一次框，同意之後才會有橫幅。</translation>
     </message>
@@ -5848,10 +5872,6 @@
         <translation>這個檔案沒有音軌</translation>
     </message>
     <message>
-        <source>这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。</source>
-        <translation>這個檔案的字幕（匯入、產生或改過的）會隨它一起丟失，且無法復原。</translation>
-    </message>
-    <message>
         <source>这个文件里没有可识别的音轨</source>
         <translation>這個檔案裡沒有可辨識的音軌</translation>
     </message>
@@ -5886,6 +5906,10 @@
 兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
 在那之前這一條不做辨識：辨識結果要寫的正是這個檔名，而它不是本程式寫的，一律不覆蓋。</translation>
+    </message>
+    <message>
+        <source>这些会随它一起丢失，且无法撤销：%1$@。</source>
+        <translation>這些會隨它一起丟失，且無法復原：%1$@。</translation>
     </message>
     <message>
         <source>这份字幕还没有译文，无法导出译文。请先翻译，或改为导出原文。</source>
@@ -5962,6 +5986,10 @@
     <message>
         <source>退出专注</source>
         <translation>結束專注</translation>
+    </message>
+    <message>
+        <source>退出后这些都不会保留。</source>
+        <translation>結束後這些都不會保留。</translation>
     </message>
     <message>
         <source>送去翻译</source>

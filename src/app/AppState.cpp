@@ -292,6 +292,12 @@ EditState &AppState::editState(const QUuid &id, double duration)
     return *state;
 }
 
+const EditState *AppState::existingEditState(const QUuid &id) const
+{
+    const auto found = editStates_.constFind(id);
+    return found != editStates_.constEnd() ? found->get() : nullptr;
+}
+
 // --- alerts ------------------------------------------------------------------------------------
 
 void AppState::setAlertPresenter(std::shared_ptr<AlertPresenting> presenter)

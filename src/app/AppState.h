@@ -170,7 +170,9 @@ public:
     // "包含子文件夹" checkbox. Does nothing without a dialog presenter.
     void presentOpenPanel(bool allowsMultipleSelection);
     // The one entry of every import: files join at once, folders are
-    // walked in the background.
+    // walked in the background. The first file named is the one opened
+    // (focused in the convert list); what the folders hold joins behind it
+    // and takes that from it only when no file was named beside them.
     void importURLs(const QList<QUrl> &urls);
     // New files join the list. In the cut and subtitle workspaces, which
     // show one file, the first of `urls` is opened there (also when it was
@@ -210,6 +212,8 @@ public:
     // The cut-editing state of an item; `duration` counts only when the
     // state is made.
     EditState &editState(const QUuid &id, double duration);
+    // The cut of an item when one was made; never makes one.
+    const EditState *existingEditState(const QUuid &id) const;
     // The preview box size, picture turn and speed of the single-file
     // workspace for this visit of the mode. It outlives the views, which a
     // theme or language change makes anew; a change of mode starts it over.
@@ -275,6 +279,19 @@ private:
     void clearPendingRequest();
     void loadFocusedItem();
     void openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &added);
+    // New files join the list, once each; returns the identifiers of those
+    // that were not listed, in order.
+    QList<QUuid> joinList(const QList<QUrl> &urls);
+    // What the workspace on screen shows of files that just joined.
+    void showArrival(const QList<QUrl> &urls, const QList<QUuid> &added);
+    // The same for what named folders held, behind the file named first
+    // beside them (`opened`), which stays the one open.
+    void showArrivalBehind(const QUuid &opened, const QList<QUuid> &namedAdded, const QList<QUuid> &added);
+    LocalizedMessage openedNotice(const QUuid &opened, qsizetype others) const;
+    void startDetailLoads(const QList<QUuid> &ids);
+    void startScan(const QList<QUrl> &folders, bool includeSubfolders, const QList<QUrl> &namedFiles,
+                   const QList<QUuid> &namedAdded);
+    void finishScan(const FolderScan &scan);
     void loadDetailsThrottled(const QUuid &id);
     void loadDetails(const QUuid &id);
     void finishDetailLoad(const QUuid &id, const QUrl &url, const DetailLoadResult &result);

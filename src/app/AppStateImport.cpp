@@ -41,6 +41,11 @@ struct AppState::FolderScan {
     QList<QUrl> found;
     QStringList unreadable;
     bool cancelled = false;
+    // The files named beside the folders, in the order named, and those of
+    // them that were new to the list: the first named opened at once, and
+    // what the folders hold joins behind it.
+    QList<QUrl> namedFiles;
+    QList<QUuid> namedAdded;
 };
 
 void AppState::setOpenPanelPresenter(std::shared_ptr<OpenPanelPresenting> presenter)
@@ -89,12 +94,21 @@ void AppState::importURLs(const QList<QUrl> &urls)
 
     setShowingHome(false);
     const auto [folders, files] = MediaFileScanner::partition(urls);
-    addFiles(files);
+    const QList<QUuid> added = joinList(files);
+    showArrival(files, added);
+    startDetailLoads(added);
     if (!folders.isEmpty())
-        scanFolders(folders, includeSubfoldersOnImport_);
+        startScan(folders, includeSubfoldersOnImport_, files, added);
 }
 
 void AppState::addFiles(const QList<QUrl> &urls)
+{
+    const QList<QUuid> ids = joinList(urls);
+    showArrival(urls, ids);
+    startDetailLoads(ids);
+}
+
+QList<QUuid> AppState::joinList(const QList<QUrl> &urls)
 {
     QSet<QUrl> known;
     for (const MediaItem &item : items_)
@@ -117,14 +131,63 @@ void AppState::addFiles(const QList<QUrl> &urls)
         grown.append(item);
         setItems(grown);
     }
+    return ids;
+}
 
+void AppState::showArrival(const QList<QUrl> &urls, const QList<QUuid> &added)
+{
     if (mode_ == Mode::edit || mode_ == Mode::subtitles)
-        openInWorkspace(urls, ids);
-    else if (mode_ == Mode::convert && ids.size() >= 2)
-        selectItems(ids);
-    else if (!ids.isEmpty() && !selectedID_)
-        selectItem(ids.first());
+        openInWorkspace(urls, added);
+    else if (mode_ == Mode::convert && added.size() >= 2)
+        selectItems(added);
+    else if (!added.isEmpty() && !selectedID_)
+        selectItem(added.first());
+}
 
+void AppState::showArrivalBehind(const QUuid &opened, const QList<QUuid> &namedAdded, const QList<QUuid> &added)
+{
+    // The file named first stays the one open; the pending request of a
+    // hand-over, made for the files named, stays too.
+    if (mode_ == Mode::edit || mode_ == Mode::subtitles) {
+        if (selectedID_ != opened)
+            return;
+        const qsizetype others = namedAdded.size() - (namedAdded.contains(opened) ? 1 : 0) + added.size();
+        if (others > 0 && !isShowingHome_)
+            setHandoverNotice(openedNotice(opened, others));
+        return;
+    }
+    if (mode_ == Mode::convert) {
+        // Everything one import brought is selected together.
+        QSet<QUuid> selection(added.cbegin(), added.cend());
+        if (selectedIDs_.contains(opened)) {
+            setSelectedIDs(selectedIDs_ + selection);
+            return;
+        }
+        selection.unite(QSet<QUuid>(namedAdded.cbegin(), namedAdded.cend()));
+        selection.insert(opened);
+        setSelectedIDs(selection);
+        setSelectedID(opened);
+        setSelectionAnchorID(opened);
+        loadFocusedItem();
+        return;
+    }
+    if (!selectedID_)
+        selectItem(opened);
+}
+
+LocalizedMessage AppState::openedNotice(const QUuid &opened, qsizetype others) const
+{
+    QString name;
+    for (const MediaItem &item : items_) {
+        if (item.id == opened)
+            name = lastPathComponent(item.url);
+    }
+    return localizedMessageFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
+                                  {verbatimMessage(name), verbatimMessage(QString::number(others))});
+}
+
+void AppState::startDetailLoads(const QList<QUuid> &ids)
+{
     detailLoadsPending_ += static_cast<int>(ids.size());
     for (const QUuid &id : ids)
         QMetaObject::invokeMethod(this, [this, id] { loadDetailsThrottled(id); }, Qt::QueuedConnection);
@@ -150,14 +213,18 @@ void AppState::openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &adde
     // The workspace shows one file; the others are only in the convert list.
     const qsizetype others = added.size() - (added.contains(opened->id) ? 1 : 0);
     if (others > 0 && !isShowingHome_)
-        setHandoverNotice(localizedMessageFormat("已打开「%1$@」，另外 %2$@ 个文件已加入「转换」的文件列表。",
-                                                 {verbatimMessage(lastPathComponent(opened->url)),
-                                                  verbatimMessage(QString::number(others))}));
+        setHandoverNotice(openedNotice(opened->id, others));
     else
         setHandoverNotice(std::nullopt);
 }
 
 void AppState::scanFolders(const QList<QUrl> &folders, bool includeSubfolders)
+{
+    startScan(folders, includeSubfolders, {}, {});
+}
+
+void AppState::startScan(const QList<QUrl> &folders, bool includeSubfolders, const QList<QUrl> &namedFiles,
+                         const QList<QUuid> &namedAdded)
 {
     if (importScanTask_)
         importScanTask_->cancelled = true;
@@ -167,6 +234,8 @@ void AppState::scanFolders(const QList<QUrl> &folders, bool includeSubfolders)
     scan->folders = folders;
     scan->allowedExtensions = engine_->readableExtensions();
     scan->includeSubfolders = includeSubfolders;
+    scan->namedFiles = namedFiles;
+    scan->namedAdded = namedAdded;
     importScanTask_ = scan;
     walkNextFolder(scan);
 }
@@ -175,7 +244,7 @@ void AppState::walkNextFolder(const std::shared_ptr<FolderScan> &scan)
 {
     if (scan->next >= scan->folders.size()) {
         setScanningImportFolders(false);
-        finishFolderScan(scan->found, scan->unreadable, scan->folders);
+        finishScan(*scan);
         return;
     }
     const QUrl folder = scan->folders[scan->next];
@@ -197,18 +266,57 @@ void AppState::walkNextFolder(const std::shared_ptr<FolderScan> &scan)
             scan->unreadable.append(lastPathComponent(folder));
         if (scan->cancelled)
             return;
-        ++scan->next;
-        walkNextFolder(scan);
+        // Never inside the import that started the walk (a walk already
+        // over when it is awaited answers at once): whoever imported is
+        // done with the files named beside the folders before what the
+        // folders hold joins.
+        QMetaObject::invokeMethod(
+            this,
+            [this, scan] {
+                if (scan->cancelled)
+                    return;
+                ++scan->next;
+                walkNextFolder(scan);
+            },
+            Qt::QueuedConnection);
     });
 }
 
 void AppState::finishFolderScan(const QList<QUrl> &found, const QStringList &unreadableFolders,
                                 const QList<QUrl> &scannedFolders)
 {
+    FolderScan scan;
+    scan.found = found;
+    scan.unreadable = unreadableFolders;
+    scan.folders = scannedFolders;
+    finishScan(scan);
+}
+
+void AppState::finishScan(const FolderScan &scan)
+{
+    const QList<QUrl> &found = scan.found;
+    const QStringList &unreadableFolders = scan.unreadable;
+    const QList<QUrl> &scannedFolders = scan.folders;
     log(KlemvoLogger::Level::note, QStringLiteral("文件夹扫描完成：找到 ") + QString::number(found.size())
                                        + QStringLiteral(" 个音视频，打不开的文件夹 ") + quotedList(unreadableFolders));
     if (!found.isEmpty()) {
-        addFiles(found);
+        const QList<QUuid> ids = joinList(found);
+        // The first file named beside the folders that is still listed (one
+        // that could not be read has left) was the one opened.
+        std::optional<QUuid> opened;
+        for (const QUrl &url : scan.namedFiles) {
+            for (const MediaItem &item : items_) {
+                if (item.url == url)
+                    opened = item.id;
+            }
+            if (opened)
+                break;
+        }
+        if (opened)
+            showArrivalBehind(*opened, scan.namedAdded, ids);
+        else
+            showArrival(found, ids);
+        startDetailLoads(ids);
         return;
     }
     if (!unreadableFolders.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "services/Localization.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SentenceSplitter.h"
+#include "subtitles/SubtitleSplit.h"
 #include "subtitles/SubtitleUndoCommand.h"
 #include "subtitles/TextUnits.h"
 #include "subtitles/UndoableState.h"
@@ -59,6 +60,8 @@ void SubtitleState::replaceMaterial(const SubtitleMaterial &material, const std:
     ++materialGeneration_;
     Q_EMIT materialReplaced(emptying);
     holdsMaterial_ = !material.segments.isEmpty();
+    // What was exported was the old material.
+    exports_.clear();
     setSourceFileName(fileName);
     Q_EMIT materialLoaded(material);
     // Undo must never bring back the cues of what was loaded before.
@@ -77,6 +80,8 @@ bool SubtitleState::hasEditsSinceLoad() const
 
 SubtitleState::DiscardLoss SubtitleState::discardLoss() const
 {
+    if (exportCoverage() == ExportCoverage::whole)
+        return DiscardLoss::nothing;
     const bool translatedOrMarked = std::any_of(cues_.cbegin(), cues_.cend(), [](const SubtitleCue &cue) {
         return cue.translatedText.has_value() || cue.isMarked;
     });
@@ -87,6 +92,41 @@ SubtitleState::DiscardLoss SubtitleState::discardLoss() const
     if (cues_.isEmpty() && !holdsMaterial_)
         return DiscardLoss::nothing;
     return hasEditsSinceLoad() ? DiscardLoss::edits : DiscardLoss::material;
+}
+
+void SubtitleState::noteExported(const QUuid &exportID, BilingualDisplayMode carried)
+{
+    ExportRecord record;
+    record.cuesRevision = cuesRevision_;
+    record.originals = carried != BilingualDisplayMode::translatedOnly;
+    record.translations = carried != BilingualDisplayMode::originalOnly;
+    exports_.insert(exportID, record);
+}
+
+void SubtitleState::setExportHeld(const QUuid &exportID, bool held)
+{
+    const auto found = exports_.find(exportID);
+    if (found != exports_.end())
+        found->held = held;
+}
+
+SubtitleState::ExportCoverage SubtitleState::exportCoverage() const
+{
+    ExportCoverage coverage = ExportCoverage::none;
+    const bool translated = hasTranslation();
+    for (const ExportRecord &record : exports_) {
+        if (!record.held)
+            continue;
+        if (record.cuesRevision != cuesRevision_) {
+            coverage = std::max(coverage, ExportCoverage::changedSince);
+            continue;
+        }
+        // Cues still being cut from the material are not what they will be.
+        if (record.originals && (record.translations || !translated) && !split().isSplitting())
+            return ExportCoverage::whole;
+        coverage = ExportCoverage::partly;
+    }
+    return coverage;
 }
 
 SubtitleState::UndoSnapshot SubtitleState::makeUndoSnapshot() const

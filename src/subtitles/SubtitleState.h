@@ -139,8 +139,26 @@ public:
     // keeps a generated one anywhere else), edits made since, or
     // translations and marks. Every command that throws a document away
     // asks first unless this is `nothing`.
+    // A document whole in an export made since its last change loses
+    // nothing.
     enum class DiscardLoss { nothing, material, edits, translationsOrMarks };
     DiscardLoss discardLoss() const;
+
+    // --- Exports ------------------------------------------------------------
+
+    // An export of the cues as they are now, holding the texts of `carried`
+    // (originals, translations or both). `exportID` names the export (a
+    // queue job); `setExportHeld` takes it back while the file is not
+    // there (the job failed, was cancelled or dropped) and gives it back
+    // when the job is queued again. A load or the reset forgets them all.
+    void noteExported(const QUuid &exportID, BilingualDisplayMode carried);
+    void setExportHeld(const QUuid &exportID, bool held);
+    // What the exports hold of the document now: nothing was exported, the
+    // cues changed after every export, an export of the cues as they are
+    // left texts out (their translations, or the originals), or one holds
+    // them whole.
+    enum class ExportCoverage { none, changedSince, partly, whole };
+    ExportCoverage exportCoverage() const;
     // --- Loading and undo -------------------------------------------------
 
     // Recognised speech. Each segment's end is raised to its start when it
@@ -295,6 +313,13 @@ private:
     QUndoStack *undoManager_ = nullptr;
     // The last load gave material (cues in the making are that material).
     bool holdsMaterial_ = false;
+    struct ExportRecord {
+        quint64 cuesRevision = 0;
+        bool originals = false;
+        bool translations = false;
+        bool held = true;
+    };
+    QHash<QUuid, ExportRecord> exports_;
     // From now on every undo step keeps the part's state and brings it back;
     // the constructor hands each part that has such state.
     void addUndoableState(UndoableState *part);

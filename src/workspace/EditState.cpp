@@ -79,11 +79,14 @@ void EditState::setPlayheadTime(double seconds)
 
 EditState::UndoSnapshot EditState::captureSnapshot() const
 {
-    return UndoSnapshot{segments_, selectedSegmentID_, isMuted_, volume_, rippleDeleteEnabled_};
+    return UndoSnapshot{segments_, selectedSegmentID_, isMuted_, volume_, rippleDeleteEnabled_, rippleRemoved_};
 }
 
 void EditState::apply(const UndoSnapshot &snapshot)
 {
+    // In place before the segments announce themselves: whoever counts the
+    // deleted ones reads both.
+    rippleRemoved_ = snapshot.rippleRemoved;
     if (segments_ != snapshot.segments)
         setSegments(snapshot.segments);
     setSelectedSegmentID(snapshot.selectedSegmentID);
@@ -136,10 +139,12 @@ void EditState::deleteSelectedSegment()
     const qsizetype index = found - segments_.cbegin();
     recordStep(localized("删除片段"), [&] {
         QList<EditSegment> segments = segments_;
-        if (rippleDeleteEnabled_)
+        if (rippleDeleteEnabled_) {
+            rippleRemoved_.append(segments.at(index));
             segments.removeAt(index);
-        else
+        } else {
             segments[index].isKept = false;
+        }
         setSegments(std::move(segments));
         setSelectedSegmentID(std::nullopt);
     });
@@ -268,6 +273,7 @@ void EditState::mergeAtBoundary(int index)
 void EditState::restoreAll()
 {
     recordStep(localized("还原全部剪辑"), [&] {
+        rippleRemoved_.clear();
         setSegments(untouchedSegments());
         setSelectedSegmentID(std::nullopt);
         setMuted(false);
@@ -290,8 +296,18 @@ QList<EditSegment> EditState::keptSegments() const
 
 int EditState::deletedSegmentCount() const
 {
-    return int(std::count_if(segments_.cbegin(), segments_.cend(),
-                             [](const EditSegment &segment) { return !segment.isKept; }));
+    int count = int(std::count_if(segments_.cbegin(), segments_.cend(),
+                                  [](const EditSegment &segment) { return !segment.isKept; }));
+    // A removed stretch counts while some of it is still out of the list.
+    constexpr double covered = 1e-6;
+    for (const EditSegment &removed : rippleRemoved_) {
+        double uncovered = removed.end - removed.start;
+        for (const EditSegment &segment : segments_)
+            uncovered -= std::max(0.0, std::min(removed.end, segment.end) - std::max(removed.start, segment.start));
+        if (uncovered > covered)
+            ++count;
+    }
+    return count;
 }
 
 double EditState::keptDuration() const
@@ -325,6 +341,37 @@ EditExportPlan EditState::makeExportPlan() const
     plan.volume = volume_;
     plan.isMuted = isMuted_;
     return plan;
+}
+
+void EditState::noteExported(const QUuid &exportID, const EditExportPlan &plan)
+{
+    EditExportPlan cut = plan;
+    cut.subtitleBurn.reset();
+    exports_.insert(exportID, ExportRecord{cut, true});
+}
+
+void EditState::setExportHeld(const QUuid &exportID, bool held)
+{
+    const auto found = exports_.find(exportID);
+    if (found != exports_.end())
+        found->held = held;
+}
+
+EditState::DiscardLoss EditState::discardLoss() const
+{
+    if (!hasEdits())
+        return DiscardLoss::nothing;
+    // The selection and the ripple switch are no part of what an export holds.
+    const EditExportPlan current = makeExportPlan();
+    bool exported = false;
+    for (const ExportRecord &record : exports_) {
+        if (!record.held)
+            continue;
+        if (record.plan == current)
+            return DiscardLoss::nothing;
+        exported = true;
+    }
+    return exported ? DiscardLoss::changedSinceExport : DiscardLoss::notExported;
 }
 
 CutTimeMap EditState::outputTimeMap() const

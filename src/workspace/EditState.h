@@ -4,6 +4,7 @@
 #include "workspace/CutTimeMap.h"
 #include "workspace/EditSegment.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QUuid>
@@ -33,6 +34,9 @@ public:
         bool isMuted = false;
         double volume = 1.0;
         bool rippleDeleteEnabled = true;
+        // The segments ripple deletes took out of the list, in the order
+        // they went.
+        QList<EditSegment> rippleRemoved;
         bool operator==(const UndoSnapshot &) const = default;
     };
 
@@ -101,6 +105,9 @@ public:
 
     // --- derived values -----------------------------------------------------
     QList<EditSegment> keptSegments() const;
+    // The segments deleted: those left in place as not kept, and those a
+    // ripple delete took out whose stretch no segment of the list covers
+    // again (a merge or a boundary move across the gap brings it back).
     int deletedSegmentCount() const;
     // Seconds the output lasts.
     double keptDuration() const;
@@ -112,6 +119,20 @@ public:
     EditExportPlan makeExportPlan() const;
     // Source seconds ↔ seconds of the output (the kept ranges end to end).
     CutTimeMap outputTimeMap() const;
+
+    // --- what the cut would lose ---------------------------------------------
+    // A cut is kept only in memory; an export (a queued one too) holds it
+    // in a file. `exportID` names the export (a queue job) and `plan` is
+    // what it was given; `setExportHeld` takes it back while the file is not
+    // there (the job failed, was cancelled or dropped) and gives it back
+    // when the job is queued again.
+    void noteExported(const QUuid &exportID, const EditExportPlan &plan);
+    void setExportHeld(const QUuid &exportID, bool held);
+    // What throwing the cut away now would lose: nothing (no edit, or the
+    // very cut an export holds), edits never exported, or edits made after
+    // the last export.
+    enum class DiscardLoss { nothing, notExported, changedSinceExport };
+    DiscardLoss discardLoss() const;
 
 Q_SIGNALS:
     void segmentsChanged();
@@ -141,6 +162,13 @@ private:
     bool isMuted_ = false;
     double volume_ = 1.0;
     std::optional<QUuid> selectedSegmentID_;
+    QList<EditSegment> rippleRemoved_;
+    // The plans exports were given, by export, without their subtitles.
+    struct ExportRecord {
+        EditExportPlan plan;
+        bool held = true;
+    };
+    QHash<QUuid, ExportRecord> exports_;
     double playheadTime_ = 0;
     QUndoStack *undoManager_ = nullptr;
     std::optional<BoundaryMove> boundaryMove_;

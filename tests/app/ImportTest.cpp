@@ -529,6 +529,79 @@ TEST(Import, AnImportIntoAOneFileWorkspaceOpensTheFirstFileThere)
     EXPECT_FALSE(app.handoverNotice());
 }
 
+// Files and folders named together (a drop, the open dialog, a hand-over):
+// the first file named is the one opened, or focused in the convert list,
+// and what the folders hold joins behind it, also when the folder's walk
+// ends after the file was opened; only folders alone open their first file.
+TEST(Import, TheFirstFileNamedBesideFoldersIsTheOneOpened)
+{
+    struct Entry {
+        const char *name;
+        QStringList named; // in the order named; "dir" is the folder
+        QString opened;
+        qsizetype others; // the import's other new files, told in the notice
+    };
+    const QList<Entry> entries = {
+        {"a file, then a folder", {QStringLiteral("a.mp4"), QStringLiteral("dir")}, QStringLiteral("a.mp4"), 2},
+        {"a folder, then a file", {QStringLiteral("dir"), QStringLiteral("a.mp4")}, QStringLiteral("a.mp4"), 2},
+        {"two files and a folder", {QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("dir")},
+         QStringLiteral("a.mp4"), 3},
+        {"a listed file and a folder", {QStringLiteral("listed.mp4"), QStringLiteral("dir")},
+         QStringLiteral("listed.mp4"), 2},
+        {"a folder alone", {QStringLiteral("dir")}, QStringLiteral("f1.mp4"), 1},
+    };
+    for (const AppState::Mode mode : {AppState::Mode::convert, AppState::Mode::subtitles, AppState::Mode::edit}) {
+        for (const Entry &entry : entries) {
+            SCOPED_TRACE(AppState::modeName(mode).toStdString() + ", " + entry.name);
+            WalkGate walks;
+            DetailProbes probes = instantProbes();
+            probes.collectMediaFiles = walks.wrap(probes.collectMediaFiles);
+            Harness h(probes);
+            const ReleaseOnExit release{[&] { walks.releaseAll(); }};
+            AppState &app = h.make();
+            for (const char *name : {"open.mp4", "listed.mp4", "a.mp4", "b.mp4", "dir/f1.mp4", "dir/f2.mp4"})
+                touch(h.path(QLatin1String(name)));
+            app.importURLs({fileUrl(h.path(QStringLiteral("open.mp4"))), fileUrl(h.path(QStringLiteral("listed.mp4")))});
+            app.selectItem(app.items().first().id);
+            app.enterMode(mode);
+            QList<QUrl> urls;
+            for (const QString &name : entry.named)
+                urls << fileUrl(h.path(name));
+
+            // The walk is held: the files named beside it are there at once.
+            walks.hold(QStringLiteral("dir"));
+            app.importURLs(urls);
+            ASSERT_TRUE(waitFor([&] { return walks.isWaiting(QStringLiteral("dir")); }));
+            if (mode != AppState::Mode::convert && entry.named.size() > 1) {
+                EXPECT_EQ(app.selectedItem()->url.fileName(), entry.opened) << "not opened at once";
+            }
+            walks.release(QStringLiteral("dir"));
+            ASSERT_TRUE(waitFor([&] { return !app.isScanningImportFolders(); }));
+
+            const std::optional<MediaItem> shown = app.selectedItem();
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->url.fileName(), entry.opened);
+            EXPECT_EQ(h.playback->currentID(), shown->id);
+            if (mode == AppState::Mode::convert) {
+                // Everything the import brought is selected, the first named focused.
+                QStringList selected;
+                for (const MediaItem &item : app.selectedItems())
+                    selected << item.url.fileName();
+                EXPECT_EQ(selected.size(), entry.others + 1) << selected.join(' ').toStdString();
+                EXPECT_FALSE(selected.contains(QStringLiteral("open.mp4")));
+                EXPECT_FALSE(app.handoverNotice());
+            } else {
+                EXPECT_EQ(app.selectedIDs(), QSet<QUuid>{shown->id});
+                const std::optional<LocalizedMessage> &notice = app.handoverNotice();
+                ASSERT_TRUE(notice);
+                EXPECT_EQ(notice->text(), QStringLiteral("已打开「%1」，另外 %2 个文件已加入「转换」的文件列表。")
+                                              .arg(entry.opened)
+                                              .arg(entry.others));
+            }
+        }
+    }
+}
+
 TEST(Import, ImportLogsOneMessageNamingEveryURL)
 {
     Harness h;

@@ -325,7 +325,7 @@ TEST(EditState, HasEditsSeesAListThatNoLongerCoversTheFile)
     rightHalfGone.splitSegment(5);
     rightHalfGone.deleteSelectedSegment();
     ASSERT_EQ(rightHalfGone.segments().size(), 1);
-    EXPECT_EQ(rightHalfGone.deletedSegmentCount(), 0);
+    EXPECT_EQ(rightHalfGone.deletedSegmentCount(), 1);
     EXPECT_DOUBLE_EQ(rightHalfGone.keptDuration(), 5);
     EXPECT_EQ(rightHalfGone.makeExportPlan().keptRanges, (QList<EditExportPlan::Range>{{0, 5}}));
     EXPECT_TRUE(rightHalfGone.hasEdits());
@@ -344,6 +344,137 @@ TEST(EditState, HasEditsSeesAListThatNoLongerCoversTheFile)
 
     nothingLeft.restoreAll();
     EXPECT_FALSE(nothingLeft.hasEdits()) << "restored, the list covers the file again";
+}
+
+// The summary's count of deleted segments says what was deleted in either
+// delete mode: a ripple delete takes the segment out of the list, but it is
+// still deleted until its stretch is in the list again.
+TEST(EditState, DeletedSegmentsCountRippleDeletesUntilTheirStretchComesBack)
+{
+    const struct {
+        const char *name;
+        std::function<void(EditState &)> edit;
+        int deleted;
+    } cases[] = {
+        {"untouched", [](EditState &) {}, 0},
+        {"split only", [](EditState &state) { state.splitSegment(5); }, 0},
+        {"one ripple delete",
+         [](EditState &state) {
+             state.splitSegment(5);
+             state.deleteSelectedSegment();
+         },
+         1},
+        {"one delete in place",
+         [](EditState &state) {
+             state.setRippleDeleteEnabled(false);
+             state.splitSegment(5);
+             state.deleteSelectedSegment();
+         },
+         1},
+        {"two neighbours ripple-deleted",
+         [](EditState &state) {
+             state.splitSegment(3);
+             state.splitSegment(6);
+             select(state, 1);
+             state.deleteSelectedSegment();
+             select(state, 1);
+             state.deleteSelectedSegment();
+         },
+         2},
+        {"one of each",
+         [](EditState &state) {
+             state.splitSegment(3);
+             state.splitSegment(6);
+             select(state, 2);
+             state.deleteSelectedSegment();
+             state.setRippleDeleteEnabled(false);
+             select(state, 0);
+             state.deleteSelectedSegment();
+         },
+         2},
+        {"a ripple delete, then the two neighbours merged over the gap",
+         [](EditState &state) {
+             state.splitSegment(3);
+             state.splitSegment(6);
+             select(state, 1);
+             state.deleteSelectedSegment();
+             state.mergeAtBoundary(0);
+         },
+         0},
+        {"a ripple delete, then undone",
+         [](EditState &state) {
+             state.splitSegment(5);
+             state.deleteSelectedSegment();
+             state.undoManager()->undo();
+         },
+         0},
+        {"a ripple delete undone and redone",
+         [](EditState &state) {
+             state.splitSegment(5);
+             state.deleteSelectedSegment();
+             state.undoManager()->undo();
+             state.undoManager()->redo();
+         },
+         1},
+        {"a ripple delete, then restore all",
+         [](EditState &state) {
+             state.splitSegment(5);
+             state.deleteSelectedSegment();
+             state.restoreAll();
+         },
+         0},
+    };
+    for (const auto &sample : cases) {
+        SCOPED_TRACE(sample.name);
+        EditState state(10);
+        sample.edit(state);
+        EXPECT_EQ(state.deletedSegmentCount(), sample.deleted);
+    }
+
+    // The count is in place when the list announces itself, undo included.
+    EditState state(10);
+    state.splitSegment(5);
+    QList<int> counted;
+    QObject::connect(&state, &EditState::segmentsChanged, [&] { counted << state.deletedSegmentCount(); });
+    state.deleteSelectedSegment();
+    state.undoManager()->undo();
+    state.undoManager()->redo();
+    EXPECT_EQ(counted, (QList<int>{1, 0, 1}));
+}
+
+// What throwing the cut away would lose: nothing when it is the untouched
+// file or exactly what an export holds (selection and the ripple switch are
+// not exported), otherwise edits, told apart by whether an export was made.
+TEST(EditState, DiscardLossFollowsEditsAndTheExportsThatHoldThem)
+{
+    using Loss = EditState::DiscardLoss;
+    EditState state(10);
+    EXPECT_EQ(state.discardLoss(), Loss::nothing);
+    state.splitSegment(5);
+    state.deleteSelectedSegment();
+    EXPECT_EQ(state.discardLoss(), Loss::notExported);
+
+    const QUuid job = QUuid::createUuid();
+    EditExportPlan plan = state.makeExportPlan();
+    plan.subtitleBurn = SubtitleBurnPlan{};
+    state.noteExported(job, plan);
+    EXPECT_EQ(state.discardLoss(), Loss::nothing) << "the subtitles burned beside it are not the cut";
+    state.setSelectedSegmentID(idAt(state, 0));
+    state.setRippleDeleteEnabled(false);
+    EXPECT_EQ(state.discardLoss(), Loss::nothing);
+
+    state.setMuted(true);
+    EXPECT_EQ(state.discardLoss(), Loss::changedSinceExport);
+    state.setMuted(false);
+    EXPECT_EQ(state.discardLoss(), Loss::nothing) << "back to what the export holds";
+
+    state.setExportHeld(job, false);
+    EXPECT_EQ(state.discardLoss(), Loss::notExported) << "the job failed";
+    state.setExportHeld(job, true);
+    EXPECT_EQ(state.discardLoss(), Loss::nothing) << "queued again";
+
+    state.restoreAll();
+    EXPECT_EQ(state.discardLoss(), Loss::nothing) << "nothing edited, nothing to lose";
 }
 
 TEST(EditState, UndoBringsBackTheWholeEditableStateAndRedoAlternates)

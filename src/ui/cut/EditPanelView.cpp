@@ -13,6 +13,7 @@
 #include "media/TranscodeError.h"
 #include "services/Prompts.h"
 #include "workspace/EditState.h"
+#include "transcode/queue/JobOutputFollow.h"
 #include "workspace/PlayingCut.h"
 #include "ui/cut/CutFilmStrip.h"
 
@@ -317,8 +318,16 @@ void EditPanelView::exportCut()
     enqueuedMessage_.reset();
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
-    services_.queue->enqueue(std::make_shared<TranscodeJob>(
-        item_, *destination, TranscodeOperation::edit(editState_.makeExportPlan(), container_), optimize, chosen));
+    const EditExportPlan plan = editState_.makeExportPlan();
+    auto job = std::make_shared<TranscodeJob>(item_, *destination, TranscodeOperation::edit(plan, container_), optimize,
+                                              chosen);
+    // From now on the queue holds this cut: quitting or removing the file
+    // loses it only when it is changed again or the job does not finish.
+    editState_.noteExported(job->id(), plan);
+    followJobOutput(*job, &editState_, [state = &editState_, id = job->id()](bool held) {
+        state->setExportHeld(id, held);
+    });
+    services_.queue->enqueue(job);
     enqueuedMessage_ = localizedFormat("已加入队列：%1$@", {QFileInfo(destination->path()).fileName()});
     refreshMessages();
 }

@@ -186,9 +186,9 @@ QuitGuard::Loss KlemvoApp::quitWouldLose() const
     if (!model_.appState)
         return loss;
     for (const MediaItem &item : model_.appState->items()) {
-        const SubtitleState *document = model_.appState->existingSubtitleState(item.id);
-        if (document && document->discardLoss() != SubtitleState::DiscardLoss::nothing)
-            loss.subtitleFiles << item.url.fileName();
+        const FileDiscardLoss lost = FileDiscardLoss::of(*model_.appState, item.id);
+        if (!lost.isEmpty())
+            loss.files.append({item.url.fileName(), lost});
     }
     return loss;
 }

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include <algorithm>
 
 QuitGuard::QuitGuard(std::function<Loss()> wouldLose, std::function<bool(const Loss &)> ask)
     : wouldLose_(std::move(wouldLose))
@@ -36,7 +35,7 @@ QString QuitGuard::questionTitle(const Loss &loss)
 {
     if (loss.workRunning)
         return localized("仍有任务在进行，确定要退出吗？");
-    return localized("字幕还没有导出，确定要退出吗？");
+    return localized("有些内容只在 Klemvo 里，确定要退出吗？");
 }
 
 QString QuitGuard::questionMessage(const Loss &loss)
@@ -44,18 +43,29 @@ QString QuitGuard::questionMessage(const Loss &loss)
     QStringList paragraphs;
     if (loss.workRunning)
         paragraphs << localized("转换或批量字幕还没有完成。退出会停止这些任务，并删除未完成的输出文件。");
-    if (!loss.subtitleFiles.isEmpty()) {
+    if (!loss.files.isEmpty()) {
         // A long list would push the buttons off the screen: the first few
-        // name the rest by their number.
+        // are named, the rest counted.
         constexpr qsizetype named = 3;
-        QStringList quoted;
-        for (qsizetype i = 0; i < std::min(named, loss.subtitleFiles.size()); ++i)
-            quoted << localizedFormat("「%1$@」", {loss.subtitleFiles.at(i)});
-        QString files = listText(quoted);
-        if (loss.subtitleFiles.size() > named)
-            files = localizedFormat("%1$@等 %2$@ 个文件", {files, QString::number(loss.subtitleFiles.size())});
-        paragraphs << localizedFormat("%1$@的字幕只在 Klemvo 里，退出后不会保留。要留下它们，请先用「导出字幕」存成文件。",
-                                      {files});
+        QStringList lines;
+        bool subtitles = false;
+        bool cut = false;
+        for (qsizetype i = 0; i < loss.files.size(); ++i) {
+            const Loss::File &file = loss.files.at(i);
+            subtitles = subtitles || file.loss.subtitles != FileDiscardLoss::Part::nothing;
+            cut = cut || file.loss.cut != FileDiscardLoss::Part::nothing;
+            if (i < named)
+                lines << localizedFormat("「%1$@」：%2$@", {file.name, file.loss.description()});
+        }
+        if (loss.files.size() > named)
+            lines << localizedFormat("另外还有 %1$@ 个文件。", {QString::number(loss.files.size() - named)});
+        paragraphs << lines.join(QLatin1Char('\n'));
+        QString keep = localized("退出后这些都不会保留。");
+        if (subtitles)
+            keep += localized("要留下字幕，请先用「导出字幕」存成文件。");
+        if (cut)
+            keep += localized("要留下剪辑，请先在「剪辑」里用「开始处理」导出。");
+        paragraphs << keep;
     }
     return paragraphs.join(QStringLiteral("\n\n"));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/shell/FileDiscardLoss.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,7 +11,7 @@
 class QWidget;
 
 // Quitting stops a running conversion or batch run and deletes its
-// unfinished outputs, and throws away every file's subtitle document (they
+// unfinished outputs, and throws away every file's subtitles and cut (they
 // live in memory only). Before the quit command or closing the main window
 // quits while either would lose something, the user is asked, once: a yes
 // holds for the rest of that quit, so the windows closed on the way out do
@@ -20,10 +23,15 @@ public:
     struct Loss {
         // A conversion or a batch run is going.
         bool workRunning = false;
-        // The files whose subtitles were imported, generated or edited and
-        // would be gone, in list order.
-        QStringList subtitleFiles;
-        bool isEmpty() const { return !workRunning && subtitleFiles.isEmpty(); }
+        // The files whose documents would lose something, in list order,
+        // each with what it would lose.
+        struct File {
+            QString name;
+            FileDiscardLoss loss;
+            bool operator==(const File &) const = default;
+        };
+        QList<File> files;
+        bool isEmpty() const { return !workRunning && files.isEmpty(); }
     };
 
     // `wouldLose` tells what quitting now would lose; `ask` puts the

@@ -3,7 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "ui/shell/FileDiscardLoss.h"
 #include "ui/widgets/DialogPrompts.h"
 #include "ui/widgets/ViewStyle.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -275,8 +275,8 @@ void SidebarView::revealItem(const QUuid &id)
 
 void SidebarView::removeItem(const QUuid &id)
 {
-    const SubtitleState *document = app_.existingSubtitleState(id);
-    if (document && document->discardLoss() != SubtitleState::DiscardLoss::nothing) {
+    const FileDiscardLoss loss = FileDiscardLoss::of(app_, id);
+    if (!loss.isEmpty()) {
         QString name;
         for (const MediaItem &item : app_.items()) {
             if (item.id == id)
@@ -285,7 +285,7 @@ void SidebarView::removeItem(const QUuid &id)
         if (!prompts_)
             prompts_ = std::make_shared<DialogPrompts>([this]() -> QWidget * { return window(); });
         if (!prompts_->confirmDestructive(localizedFormat("从列表移除「%1$@」？", {name}),
-                                          localized("这个文件的字幕（导入、生成或改过的）会随它一起丢失，且无法撤销。"),
+                                          localizedFormat("这些会随它一起丢失，且无法撤销：%1$@。", {loss.description()}),
                                           localized("移除"), localized("取消")))
             return;
     }

@@ -71,9 +71,9 @@ public:
     void handleRowTap(const QUuid &id, Qt::KeyboardModifiers modifiers);
 
     // The context menu's two commands, for the row they were opened on.
-    // Removing a file whose subtitles were imported, generated or edited
-    // asks first: a file added again gets a document of its own, so the
-    // removed one's would be out of reach.
+    // Removing a file whose subtitles or cut hold what no export holds asks
+    // first, saying what: a file added again gets documents of its own, so
+    // the removed one's would be out of reach.
     void revealItem(const QUuid &id);
     void removeItem(const QUuid &id);
     // The questions; dialogs over this view's window when none is set.

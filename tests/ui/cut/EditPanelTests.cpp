@@ -382,7 +382,8 @@ TEST_F(EditPanelTest, DraggingTheJointOfARippleGapKeepsTheDeletedRangeOutAndUndo
     state().setSelectedSegmentID(state().segments()[1].id);
     QTest::mouseClick(panel->deleteButton(), Qt::LeftButton);
     ASSERT_EQ(state().segments().size(), 2);
-    EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:22 · 已删除 0 段"));
+    // Out of the list, and still what was deleted.
+    EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:22 · 已删除 1 段"));
 
     const double handle = panel->stripLayout().handleX(0) + 1;
     const double oneSecond = W() / 30;
@@ -392,7 +393,7 @@ TEST_F(EditPanelTest, DraggingTheJointOfARippleGapKeepsTheDeletedRangeOutAndUndo
             moveTo(handle + direction * oneSecond * step / 4);
         release(handle + direction * oneSecond);
         EXPECT_NEAR(state().keptDuration(), 21, 1e-6) << direction;
-        EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:21 · 已删除 0 段")) << direction;
+        EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:21 · 已删除 1 段")) << direction;
         for (const EditSegment &segment : state().segments())
             EXPECT_TRUE(segment.end <= 10 + 1e-9 || segment.start >= 18 - 1e-9) << "nothing of 10..18 is back";
 
@@ -400,10 +401,11 @@ TEST_F(EditPanelTest, DraggingTheJointOfARippleGapKeepsTheDeletedRangeOutAndUndo
         ASSERT_EQ(state().segments().size(), 2) << "Ctrl+Z undoes the drag, not the delete";
         EXPECT_EQ(state().segments()[0].end, 10);
         EXPECT_EQ(state().segments()[1].start, 18);
-        EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:22 · 已删除 0 段"));
+        EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:22 · 已删除 1 段"));
     }
     QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(state().segments().size(), 3) << "the next Ctrl+Z brings the deleted segment back";
+    EXPECT_EQ(label("summary")->text(), QStringLiteral("剪辑后 00:30 · 已删除 0 段"));
 }
 
 TEST_F(EditPanelTest, DeleteKeysAndUndoStandBackForTextInput)

@@ -2,6 +2,7 @@
 #include "ShellTestSupport.h"
 #include "TestSupport.h"
 
+#include "app/ApplicationBusObject.h"
 #include "app/ExternalFileEntryPoint.h"
 #include "app/ExternalFileHandoff.h"
 #include "app/ExternalFileIntake.h"
@@ -285,6 +286,70 @@ TEST_F(Handoff, AFolderOnTheCommandLineImportsItsVideos)
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return names().size() >= 3 && !app->isScanningImportFolders(); }, 60000)) << names().join(' ').toStdString();
     EXPECT_EQ(names(), (QStringList{QStringLiteral("a.mp4"), QStringLiteral("one.mp4"), QStringLiteral("two.mov")}));
+}
+
+// The file named first on the command line, or in a later launch's
+// hand-over on the bus, is the one that opens (focused in the convert list),
+// whatever folders are named beside it and whenever their walk ends.
+TEST_F(Handoff, TheFirstFileNamedOpensNotAFoldersFirstFile)
+{
+    ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/clips")));
+    for (const QString &name : {QStringLiteral("clips/c1.mp4"), QStringLiteral("clips/c2.mp4"),
+                                QStringLiteral("a.mp4"), QStringLiteral("b.mp4")})
+        touch(dir, name);
+    const struct {
+        const char *name;
+        QStringList arguments;
+        QString opened;
+    } lines[] = {
+        {"klemvo a.mp4 clips/", {QStringLiteral("a.mp4"), QStringLiteral("clips/")}, QStringLiteral("a.mp4")},
+        {"klemvo clips/ b.mp4", {QStringLiteral("clips/"), QStringLiteral("b.mp4")}, QStringLiteral("b.mp4")},
+        {"klemvo b.mp4 a.mp4 clips/", {QStringLiteral("b.mp4"), QStringLiteral("a.mp4"), QStringLiteral("clips/")},
+         QStringLiteral("b.mp4")},
+        {"klemvo clips/", {QStringLiteral("clips/")}, QStringLiteral("c1.mp4")},
+    };
+    for (const bool overTheBus : {false, true}) {
+        for (const AppState::Mode mode : {AppState::Mode::convert, AppState::Mode::subtitles, AppState::Mode::edit}) {
+            for (const auto &line : lines) {
+                SCOPED_TRACE(std::string(overTheBus ? "a later launch, " : "this launch, ")
+                             + AppState::modeName(mode).toStdString() + ", " + line.name);
+                app = harness.make();
+                app->enterMode(mode);
+                QStringList arguments{QStringLiteral("klemvo")};
+                arguments << line.arguments;
+                const LaunchParseResult parsed = LaunchRequest::parse(arguments, dir);
+                ASSERT_TRUE(parsed.request);
+                if (overTheBus) {
+                    // The later launch sends absolute paths; the first one
+                    // hands them on from the bus.
+                    QStringList paths;
+                    for (const QUrl &url : parsed.request->files)
+                        paths << url.toLocalFile();
+                    ApplicationBusObject bus(
+                        [this](const QList<QUrl> &urls, AppState::ExternalRequest request) {
+                            handoff.handle(*app, urls, request);
+                        },
+                        {});
+                    bus.Open(paths, QString());
+                    ASSERT_TRUE(QTest::qWaitFor([&] { return !app->items().isEmpty(); }, 60000));
+                } else {
+                    handoff.handle(*app, parsed.request->files, parsed.request->request);
+                }
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return app->items().size() == line.arguments.size() + 1 && !app->isScanningImportFolders(); },
+                    60000));
+                const std::optional<MediaItem> opened = app->selectedItem();
+                ASSERT_TRUE(opened);
+                EXPECT_EQ(opened->url.fileName(), line.opened);
+                EXPECT_EQ(app->mode(), mode);
+                QStringList selected;
+                for (const MediaItem &item : app->selectedItems())
+                    selected << item.url.fileName();
+                EXPECT_EQ(app->selectedIDs().size(), mode == AppState::Mode::convert ? app->items().size() : 1)
+                    << selected.join(QLatin1Char(' ')).toStdString();
+            }
+        }
+    }
 }
 
 TEST(LaunchRequest, CommandLines)

@@ -21,6 +21,7 @@
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
 #include "workspace/EditState.h"
+#include "transcode/queue/JobOutputFollow.h"
 
 #include <QFileInfo>
 #include <QGraphicsOpacityEffect>
@@ -465,7 +466,20 @@ void SubtitleExportSheet::startExport()
     options_->setEnqueuedMessage(std::nullopt);
     const bool optimize = services_.defaults ? optimizeForStreamingSetting(*services_.defaults)
                                              : optimizeForStreamingSetting();
-    services_.queue->enqueue(std::make_shared<TranscodeJob>(item_, *destination, operation, optimize, chosen));
+    auto job = std::make_shared<TranscodeJob>(item_, *destination, operation, optimize, chosen);
+    // The queued video holds the texts it shows and, burned, the file's cut.
+    const QUuid exportID = job->id();
+    document_->noteExported(exportID, document_->bilingualDisplayMode());
+    followJobOutput(*job, document_.data(), [document = document_.data(), exportID](bool held) {
+        document->setExportHeld(exportID, held);
+    });
+    if (burn && edit_) {
+        edit_->noteExported(exportID, operation.as<TranscodeOperation::Edit>()->plan);
+        followJobOutput(*job, edit_.data(), [edit = edit_.data(), exportID](bool held) {
+            edit->setExportHeld(exportID, held);
+        });
+    }
+    services_.queue->enqueue(job);
     const LocalizedMessage queuedName = verbatimMessage(QFileInfo(destination->path()).fileName());
     const std::optional<LocalizedMessage> shortfall = exported.shortfall();
     options_->setEnqueuedMessage(shortfall

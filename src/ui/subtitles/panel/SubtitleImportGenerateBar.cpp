@@ -391,6 +391,8 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
     } else {
         exportErrorMessage_.reset();
         exportNotice_ = made.shortfall;
+        // The file holds the texts of its mode as they are now.
+        state_->noteExported(QUuid::createUuid(), entry.mode);
     }
     showMessages();
 }

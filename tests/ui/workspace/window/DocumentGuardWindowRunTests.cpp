@@ -9,6 +9,7 @@
 #include "subtitles/SRTCodec.h"
 #include "ui/shell/HandoverNoticeBar.h"
 #include "ui/shell/MainMenu.h"
+#include "ui/shell/SidebarView.h"
 #include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/ElidedLabel.h"
@@ -137,8 +138,9 @@ TEST_F(DocumentGuardWindowRun, QuittingWithSubtitlesTypedByHandAsksAndCancelKeep
         answerNextBox([](QMessageBox &shown) { QTest::keyClick(&shown, Qt::Key_Return); });
         way.quit();
         ASSERT_TRUE(waitFor([&] { return box.asked; })) << "quit without a question";
-        EXPECT_EQ(box.title, QStringLiteral("字幕还没有导出，确定要退出吗？"));
-        EXPECT_TRUE(box.message.contains(QStringLiteral("「talk.mp4」"))) << box.message.toStdString();
+        EXPECT_EQ(box.title, QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"));
+        EXPECT_TRUE(box.message.startsWith(QStringLiteral("「talk.mp4」：还没有导出的字幕\n")))
+            << box.message.toStdString();
         EXPECT_EQ(box.defaultButton, QStringLiteral("取消"));
         ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
         EXPECT_TRUE(window() && window()->isVisible()) << "取消 closed the window";
@@ -161,6 +163,137 @@ TEST_F(DocumentGuardWindowRun, QuittingWithSubtitlesTypedByHandAsksAndCancelKeep
     hang.start(120000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(box.asked);
+    EXPECT_TRUE(app->quitSequence().hasRun());
+}
+
+// The cut is a document too. In the real window: a cut edited at the film
+// strip is in the question of every way out (Ctrl+Q, 文件 → 退出, the close
+// button) and of 从列表移除, beside the file's subtitles, one line per file;
+// once exported (the SRT, the cut through 开始处理) and unchanged since,
+// neither is named, nothing says "not exported", and Ctrl+Q quits at once.
+TEST_F(DocumentGuardWindowRun, AnEditedCutIsInEveryQuestionUntilAnExportHoldsIt)
+{
+    open(clip, AppState::Mode::subtitles);
+    SubtitleState *doc = document();
+    doc->loadSRTText(SRTCodec::serialize({{0.5, 2.5, QStringLiteral("大家好")}}), QStringLiteral("talk.srt"));
+    ASSERT_TRUE(waitFor([&] { return model().selectedItem() && model().selectedItem()->metadata; }));
+    const QUuid id = model().selectedItem()->id;
+    model().enterMode(AppState::Mode::edit);
+    const auto workspace = [&] { return qobject_cast<SingleFileWorkspace *>(window()->rootView()->modeWorkspace()); };
+    ASSERT_TRUE(waitFor([&] { return workspace() && workspace()->editPanel(); }));
+    EditPanelView *panel = workspace()->editPanel();
+    CutFilmStrip *strip = panel->filmStrip();
+    const auto send = [&](QEvent::Type type, double seconds, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF at = strip->pointAt(panel->stripLayout().xForTime(seconds));
+        QMouseEvent event(type, at, strip->mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(strip, &event);
+    };
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    // Split at 5 s with Ctrl+B at the pointer, then the right part deleted
+    // with Backspace, 删除后自动贴齐 on.
+    send(QEvent::MouseMove, 5.0, Qt::NoButton, Qt::NoButton);
+    QTest::keyClick(window(), Qt::Key_B, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return panel->editState().segments().size() == 2; }));
+    send(QEvent::MouseButtonPress, 6.5, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, 6.5, Qt::LeftButton, Qt::NoButton);
+    QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+    QTest::keyClick(focused, Qt::Key_Backspace);
+    ASSERT_TRUE(waitFor([&] { return panel->editState().segments().size() == 1; }));
+    EXPECT_EQ(panel->findChild<QLabel *>(QStringLiteral("summary"))->text(), QStringLiteral("剪辑后 00:05 · 已删除 1 段"));
+    screenshot(QStringLiteral("guard-cut-1-edited"));
+
+    ASSERT_EQ(model().existingEditState(id), &panel->editState());
+    ASSERT_EQ(model().existingSubtitleState(id), doc);
+    ASSERT_EQ(app->quitWouldLose().files.size(), 1) << int(doc->discardLoss()) << " " << int(panel->editState().discardLoss());
+    const QString both = QStringLiteral("「talk.mp4」：还没有导出的字幕、还没有导出的剪辑");
+    const struct {
+        const char *name;
+        std::function<void()> quit;
+    } ways[] = {
+        {"Ctrl+Q", [&] {
+             QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+             QTest::keyClick(at, Qt::Key_Q, Qt::ControlModifier);
+         }},
+        {"文件 → 退出", [&] { window()->menu()->quitAction()->trigger(); }},
+        {"the close button", [&] { window()->close(); }},
+    };
+    const auto askedOnEveryWay = [&](const QString &line) {
+        for (const auto &way : ways) {
+            SCOPED_TRACE(way.name);
+            window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+            answerNextBox([](QMessageBox &shown) { QTest::keyClick(&shown, Qt::Key_Return); });
+            way.quit();
+            ASSERT_TRUE(waitFor([&] { return box.asked; })) << "quit without a question";
+            EXPECT_EQ(box.title, QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"));
+            EXPECT_TRUE(box.message.startsWith(line + QLatin1Char('\n'))) << box.message.toStdString();
+            EXPECT_EQ(box.defaultButton, QStringLiteral("取消"));
+            ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+            EXPECT_TRUE(window() && window()->isVisible()) << "取消 closed the window";
+            EXPECT_FALSE(app->quitSequence().hasRun());
+        }
+    };
+    askedOnEveryWay(both);
+    ASSERT_EQ(panel->editState().segments().size(), 1) << "取消 kept the cut";
+
+    // 从列表移除 in 转换 names the same.
+    model().enterMode(AppState::Mode::convert);
+    SidebarView *sidebar = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (sidebar = window()->findChild<SidebarView *>()) && sidebar->isVisible(); }));
+    answerNextBox([](QMessageBox &shown) { QTest::keyClick(&shown, Qt::Key_Return); });
+    sidebar->removeItem(id);
+    ASSERT_TRUE(waitFor([&] { return box.asked; })) << "removed without a question";
+    EXPECT_EQ(box.title, QStringLiteral("从列表移除「talk.mp4」？"));
+    EXPECT_EQ(box.message, QStringLiteral("这些会随它一起丢失，且无法撤销：还没有导出的字幕、还没有导出的剪辑。"));
+    ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
+    ASSERT_EQ(model().items().size(), 1) << "取消 removed the file";
+
+    // The subtitles exported as an SRT: only the cut is left to lose.
+    model().enterMode(AppState::Mode::subtitles);
+    ASSERT_TRUE(waitFor([&] { return mode() && mode()->importBar(); }));
+    prompts->saveAnswers = {QUrl::fromLocalFile(folder.filePath(QStringLiteral("talk_原文.srt")))};
+    mode()->importBar()->exportEntry(SubtitleFileExport::entries().at(0));
+    ASSERT_TRUE(QFileInfo::exists(folder.filePath(QStringLiteral("talk_原文.srt"))));
+    askedOnEveryWay(QStringLiteral("「talk.mp4」：还没有导出的剪辑"));
+    EXPECT_FALSE(box.message.contains(QStringLiteral("字幕"))) << box.message.toStdString();
+
+    // The cut through 开始处理, and a change since: asked, saying so.
+    model().enterMode(AppState::Mode::edit);
+    ASSERT_TRUE(waitFor([&] { return workspace() && workspace()->editPanel(); }));
+    panel = workspace()->editPanel();
+    const QString cutFile = folder.filePath(QStringLiteral("talk_剪辑.mp4"));
+    prompts->saveAnswers = {QUrl::fromLocalFile(cutFile)};
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("exportButton")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return model().queue().jobs().size() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return queueFinished(); }));
+    ASSERT_TRUE(model().queue().jobs()[0]->status().is<TranscodeJobStatus::Succeeded>())
+        << model().queue().jobs()[0]->status().logText().toStdString();
+    panel->editState().setMuted(true);
+    askedOnEveryWay(QStringLiteral("「talk.mp4」：导出后又改过的剪辑"));
+    panel->editState().setMuted(false);
+    screenshot(QStringLiteral("guard-cut-2-exported"));
+
+    // Right after the export, nothing changed since: no question at all
+    // (one asked anyway is told, then answered 退出).
+    EXPECT_TRUE(app->quitWouldLose().isEmpty()) << QuitGuard::questionMessage(app->quitWouldLose()).toStdString();
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    answerNextBox([](QMessageBox &shown) {
+        for (QAbstractButton *button : shown.buttons())
+            if (button->text() == QStringLiteral("退出"))
+                button->click();
+    });
+    QTimer::singleShot(0, window(), [this] {
+        QWidget *at = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+        QTest::keyClick(at, Qt::Key_Q, Qt::ControlModifier);
+    });
+    QTimer hang;
+    hang.setSingleShot(true);
+    QObject::connect(&hang, &QTimer::timeout, [] { QCoreApplication::exit(9); });
+    hang.start(120000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(box.asked) << box.title.toStdString() << " " << box.message.toStdString();
     EXPECT_TRUE(app->quitSequence().hasRun());
 }
 

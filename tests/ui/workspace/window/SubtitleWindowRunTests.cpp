@@ -251,7 +251,8 @@ TEST_F(SubtitleWindowRun, DraggingASplitPointAfterARippleDeleteKeepsTheDeletedFo
     QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
     QTest::keyClick(focused, Qt::Key_Backspace);
     ASSERT_EQ(panel->editState().segments().size(), 2);
-    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:05 · 已删除 0 段"));
+    // Gone from the list, and still counted: the summary says what was deleted.
+    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:05 · 已删除 1 段"));
     screenshot(QStringLiteral("cut-1-middle-deleted"));
 
     // The handle dragged 1 s to the right: the right part loses a second.
@@ -261,14 +262,14 @@ TEST_F(SubtitleWindowRun, DraggingASplitPointAfterARippleDeleteKeepsTheDeletedFo
     for (int step = 1; step <= 5; ++step)
         send(QEvent::MouseMove, handle + oneSecond * step / 5, Qt::NoButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, handle + oneSecond, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:04 · 已删除 0 段"));
+    EXPECT_EQ(summary(), QStringLiteral("剪辑后 00:04 · 已删除 1 段"));
     for (const EditSegment &segment : panel->editState().segments())
         EXPECT_TRUE(segment.end <= 2 + 1e-6 || segment.start >= 5 - 1e-6) << "nothing of 2..5 is back";
     screenshot(QStringLiteral("cut-2-joint-dragged"));
 
     focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
     QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(waitFor([&] { return summary() == QStringLiteral("剪辑后 00:05 · 已删除 0 段"); }));
+    ASSERT_TRUE(waitFor([&] { return summary() == QStringLiteral("剪辑后 00:05 · 已删除 1 段"); }));
     EXPECT_EQ(panel->editState().segments().size(), 2) << "the drag undone, the delete kept";
     QTest::keyClick(focused, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(waitFor([&] { return panel->editState().segments().size() == 3; }));
