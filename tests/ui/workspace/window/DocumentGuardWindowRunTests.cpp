@@ -110,6 +110,10 @@ TEST_F(DocumentGuardWindowRun, QuittingWithSubtitlesTypedByHandAsksAndCancelKeep
     SubtitleState *doc = document();
     doc->loadSRTText(SRTCodec::serialize({{0.5, 2.5, QStringLiteral("大家好")}, {3.0, 5.0, QStringLiteral("今天天气很好")}}),
                      QStringLiteral("talk.srt"));
+    // Exported whole as it stands: quitting now would lose nothing, so only
+    // the typing below can make the question come.
+    doc->noteExported(QUuid::createUuid(), BilingualDisplayMode::originalOnly);
+    ASSERT_EQ(doc->discardLoss(), SubtitleState::DiscardLoss::nothing);
     // A text typed into the cue editor: no undo step, nothing on disk.
     doc->cueListView().selectCue(doc->cues()[0].id, false, false);
     ASSERT_TRUE(waitFor([&] { return mode()->cueEditor()->showsEditor(); }));
