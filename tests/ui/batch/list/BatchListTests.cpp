@@ -661,6 +661,7 @@ TEST_F(BatchItemRows, AFailureHeadlineFitsItsTwoLinesWithoutStoppingMidWord)
             QList<BatchSubtitleItem> items = tab.manager->items();
             items[0].stage = failure;
             tab.manager->setItems(items);
+            flushFrames(view->listModel());
             const int row = view->listModel().rowOf(items[0].relativePath);
             const BatchItemListModel::Row shown = view->listModel().row(row);
             const QString headline = BatchListRules::stageHeadline(shown.stageText);
