@@ -708,6 +708,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>“%1$@” already exists; it was not overwritten and the new file was not written</translation>
     </message>
     <message>
+        <source>「%1$@」已经换成了另一个文件</source>
+        <translation>“%1$@” has been replaced by another file</translation>
+    </message>
+    <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>“%1$@” was renamed to “%2$@”; following it</translation>
     </message>
@@ -718,6 +722,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>「%1$@」正在下载，请先取消下载再删除</source>
         <translation>“%1$@” is downloading. Cancel the download before deleting it.</translation>
+    </message>
+    <message>
+        <source>「%1$@」没能移到回收站</source>
+        <translation>“%1$@” could not be moved to the Trash</translation>
     </message>
     <message>
         <source>「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
@@ -880,12 +888,20 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>Not a regular file.</translation>
     </message>
     <message>
+        <source>不是普通文件，而是管道、设备或套接字</source>
+        <translation>not a regular file but a pipe, device or socket</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>it isn&apos;t a local file</translation>
     </message>
     <message>
         <source>不用压缩</source>
         <translation>No compressing needed</translation>
+    </message>
+    <message>
+        <source>不能当作字幕读取</source>
+        <translation>cannot be read as subtitles</translation>
     </message>
     <message>
         <source>不能覆盖源文件</source>
@@ -1968,6 +1984,14 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Subtitle beside it unreadable</translation>
     </message>
     <message>
+        <source>同名字幕读不到，不做识别
+
+视频旁边的「%1$@」读不到（%2$@）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。让它能读以后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
+        <translation>Subtitle beside it unreadable; not recognised
+
+“%1$@” beside the video cannot be read (%2$@). Recognition would write to exactly this name, so this video is not recognised, to keep that file from being overwritten. Make it readable and rescan to use it as it is, or move or rename it and rescan.</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
     </message>
@@ -2340,10 +2364,6 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Burn-in Subtitles → %1$@</translation>
     </message>
     <message>
-        <source>字幕生成成功但写入失败：%1$@</source>
-        <translation>The subtitles were made but could not be written: %1$@</translation>
-    </message>
-    <message>
         <source>字幕生成成功但写入失败：%1$@
 
 </source>
@@ -2398,6 +2418,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
         <translation>It still counts as done and is not run again by itself; to redo it with the new settings, select it and use “Re-burn selected” (burns again only: no new translation, no translation quota spent).</translation>
+    </message>
+    <message>
+        <source>它是文件夹</source>
+        <translation>it is a folder</translation>
     </message>
     <message>
         <source>完成</source>
@@ -3063,6 +3087,14 @@ Click one of them to edit it here}</translation>
         <translation>{%1$@|%1$@ succeeded|%1$@ succeeded}</translation>
     </message>
     <message>
+        <source>成品名已被占用：「%1$@」
+
+这个文件不是批量字幕生成的，没有动它，这一条的成品也没有写出。要用新成品替换它，点「替换…」（它会先移到回收站）；也可以把它挪走或改名，再点「重试」。</source>
+        <translation>Output name taken: “%1$@”
+
+This file was not made by Batch Subtitles, so it was left alone and this video&apos;s output was not written. To replace it with the new output, click “Replace…” (it goes to the Trash first); or move or rename it and click “Retry”.</translation>
+    </message>
+    <message>
         <source>成品命名</source>
         <translation>Output naming</translation>
     </message>
@@ -3093,6 +3125,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>我的设置</source>
         <translation>My settings</translation>
+    </message>
+    <message>
+        <source>所在的文件夹进不去</source>
+        <translation>its folder cannot be entered</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -3957,6 +3993,10 @@ Click one of them to edit it here}</translation>
         <translation>Replace</translation>
     </message>
     <message>
+        <source>替换…</source>
+        <translation>Replace…</translation>
+    </message>
+    <message>
         <source>替换为</source>
         <translation>Replace with</translation>
     </message>
@@ -4013,8 +4053,16 @@ Click one of them to edit it here}</translation>
         <translation>{%1$@|%1$@ file is in a folder that cannot be opened (no permission), so it is not listed: %2$@|%1$@ files are in folders that cannot be opened (no permission), so they are not listed: %2$@}</translation>
     </message>
     <message>
+        <source>有 %1$@ 个是批量字幕自己压制的成品，不再当作源视频，没有加入：%2$@</source>
+        <translation>{%1$@|%1$@ file is a video Batch Subtitles burned itself; it is not taken as a source and was not added: %2$@|%1$@ files are videos Batch Subtitles burned itself; they are not taken as sources and were not added: %2$@}</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
         <translation>{%1$@|%1$@ is a folder and was not added (use “Scan Folder…” for a whole folder): %2$@|%1$@ are folders and were not added (use “Scan Folder…” for a whole folder): %2$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个视频读不出来（文件是空的、不完整或者不是视频），没有列出来：%2$@</source>
+        <translation>{%1$@|%1$@ video cannot be read (the file is empty, incomplete or not a video), so it is not listed: %2$@|%1$@ videos cannot be read (the files are empty, incomplete or not videos), so they are not listed: %2$@}</translation>
     </message>
     <message>
         <source>有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@</source>
@@ -4029,8 +4077,12 @@ Click one of them to edit it here}</translation>
         <translation>{%1$@|%1$@ link points to a file that does not exist, so it is not listed: %2$@|%1$@ links point to files that do not exist, so they are not listed: %2$@}</translation>
     </message>
     <message>
-        <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
-        <translation>{%1$@|%1$@ same-name subtitle file cannot be read (no read permission); it was not used, and its video will not be recognised so as not to overwrite it: %2$@|%1$@ same-name subtitle files cannot be read (no read permission); they were not used, and their videos will not be recognised so as not to overwrite them: %2$@}</translation>
+        <source>有 %1$@ 份同名字幕读不到（%2$@），没有采用，它们的视频也不做识别，免得覆盖它们：%3$@</source>
+        <translation>{%1$@|%1$@ same-name subtitle file cannot be read (%2$@); it was not used, and its video will not be recognised so as not to overwrite it: %3$@|%1$@ same-name subtitle files cannot be read (%2$@); they were not used, and their videos will not be recognised so as not to overwrite them: %3$@}</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 份选中的字幕读不到（%2$@），没有采用：%3$@</source>
+        <translation>{%1$@|%1$@ chosen subtitle file cannot be read (%2$@) and was not used: %3$@|%1$@ chosen subtitle files cannot be read (%2$@) and were not used: %3$@}</translation>
     </message>
     <message>
         <source>有 %1$@ 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可</source>
@@ -4475,6 +4527,10 @@ Click one of them to edit it here}</translation>
         <translation>No permission to read the source file or to write to the destination folder.</translation>
     </message>
     <message>
+        <source>没有读权限</source>
+        <translation>no read permission</translation>
+    </message>
+    <message>
         <source>没有重叠的字幕，无需调整。</source>
         <translation>No subtitles overlap; nothing to adjust.</translation>
     </message>
@@ -4639,6 +4695,10 @@ Click one of them to edit it here}</translation>
         <translation>Separate subfolder</translation>
     </message>
     <message>
+        <source>现在在这个名字下的文件不是刚才问的那一个，没有动它。再点一次「重试」，会重新核对。</source>
+        <translation>The file now under this name is not the one you were asked about, so it was left alone. Click “Retry” to check again.</translation>
+    </message>
+    <message>
         <source>现在还不能导出</source>
         <translation>Cannot export yet</translation>
     </message>
@@ -4697,6 +4757,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>用所选服务翻译全部字幕</source>
         <translation>Translate every subtitle with the chosen service</translation>
+    </message>
+    <message>
+        <source>用新成品替换「%1$@」？</source>
+        <translation>Replace “%1$@” with the new output?</translation>
     </message>
     <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
@@ -4889,6 +4953,10 @@ Click one of them to edit it here}</translation>
     <message>
         <source>移出列表（不删除文件）</source>
         <translation>Remove from List (Keeps the File)</translation>
+    </message>
+    <message>
+        <source>移到回收站并替换</source>
+        <translation>Move to Trash and Replace</translation>
     </message>
     <message>
         <source>移动分割点</source>
@@ -5371,10 +5439,6 @@ Click one of them to edit it here}</translation>
         <translation>The video&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
     </message>
     <message>
-        <source>视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
-        <translation>“%1$@” already lies beside the video but cannot be read as its subtitles (for example, no read permission). Recognition would write to exactly this name, so this video is not recognised, to keep that file from being overwritten. Give it read permission and rescan to use it as it is, or move or rename it and rescan.</translation>
-    </message>
-    <message>
         <source>视频码率</source>
         <translation>Video bitrate</translation>
     </message>
@@ -5573,6 +5637,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
         <translation>The length of the source or of the output cannot be read, so the output could not be checked for completeness. Please check it yourself.</translation>
+    </message>
+    <message>
+        <source>读不到原文字幕「%1$@」</source>
+        <translation>Cannot read the original subtitles “%1$@”</translation>
     </message>
     <message>
         <source>读取中</source>
@@ -5855,6 +5923,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This file is not UTF-8; it was read as %1$@</translation>
     </message>
     <message>
+        <source>这个文件不是批量字幕生成的。替换前它会先移到回收站，需要时可以从回收站找回。</source>
+        <translation>This file was not made by Batch Subtitles. It is moved to the Trash before it is replaced, so you can get it back from there.</translation>
+    </message>
+    <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
         <translation>The nearest keyframe before the chosen start is at %1$@, and without re-encoding a copy can only start on a keyframe, so the start moved there. For frame accuracy use the Cut tab (it re-encodes).</translation>
     </message>
@@ -5899,14 +5971,14 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>This build has no update source, so it cannot check for updates itself.</translation>
     </message>
     <message>
-        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+        <source>这个视频旁边有同名的「%1$@」，但它读不到（%2$@）。
 
-两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+两种解法：① 让它能读（加上读权限、换成真正的字幕文件，或者把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
 
 在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。</source>
-        <translation>There is a `.srt` of the same name beside this video, but **the current user may not read it** (it belongs to another user, or its permissions forbid reading).
+        <translation>There is a “%1$@” of the same name beside this video, but it cannot be read (%2$@).
 
-Two ways out: ① give the `.srt` read permission (or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
+Two ways out: ① make it readable (give it read permission, replace it with a real subtitle file, or copy the video and it into a folder of your own), then import **the whole folder** with “Scan folder…” above; ② in the “Add videos…” panel, **select the video together with** a readable `.srt`.
 
 Until then this video is not recognised: recognition would write to exactly this file&apos;s name, and a file this application did not write is never overwritten.</translation>
     </message>
@@ -6288,6 +6360,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它</source>
         <translation>The API key saved in the keyring is damaged and cannot be read: enter it again, and saving will replace it</translation>
+    </message>
+    <message>
+        <source>链接指向的文件不存在</source>
+        <translation>the link points to a file that does not exist</translation>
     </message>
     <message>
         <source>长</source>

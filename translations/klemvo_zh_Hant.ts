@@ -706,6 +706,10 @@
         <translation>「%1$@」已經存在，沒有覆蓋它，新檔案沒有寫入</translation>
     </message>
     <message>
+        <source>「%1$@」已经换成了另一个文件</source>
+        <translation>「%1$@」已經換成了另一個檔案</translation>
+    </message>
+    <message>
         <source>「%1$@」已被改名为「%2$@」，已自动跟随</source>
         <translation>「%1$@」已被改名為「%2$@」，已自動跟隨</translation>
     </message>
@@ -716,6 +720,10 @@
     <message>
         <source>「%1$@」正在下载，请先取消下载再删除</source>
         <translation>「%1$@」正在下載，請先取消下載再刪除</translation>
+    </message>
+    <message>
+        <source>「%1$@」没能移到回收站</source>
+        <translation>「%1$@」沒能移到垃圾桶</translation>
     </message>
     <message>
         <source>「%1$@」等 %2$@ 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。</source>
@@ -878,12 +886,20 @@
         <translation>不是普通檔案</translation>
     </message>
     <message>
+        <source>不是普通文件，而是管道、设备或套接字</source>
+        <translation>不是普通檔案，而是管道、設備或套接字</translation>
+    </message>
+    <message>
         <source>不是本地文件</source>
         <translation>不是本機檔案</translation>
     </message>
     <message>
         <source>不用压缩</source>
         <translation>不用壓縮</translation>
+    </message>
+    <message>
+        <source>不能当作字幕读取</source>
+        <translation>不能當作字幕讀取</translation>
     </message>
     <message>
         <source>不能覆盖源文件</source>
@@ -1966,6 +1982,14 @@
         <translation>同名字幕讀不到</translation>
     </message>
     <message>
+        <source>同名字幕读不到，不做识别
+
+视频旁边的「%1$@」读不到（%2$@）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。让它能读以后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
+        <translation>同名字幕讀不到，不做辨識
+
+影片旁邊的「%1$@」讀不到（%2$@）。辨識結果要寫的正是這個檔名，為了不覆蓋它，這一條不做辨識。讓它能讀以後重新掃描，就會直接採用它；或者把它挪走、改名後重新掃描。</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
     </message>
@@ -2338,10 +2362,6 @@
         <translation>字幕燒錄 → %1$@</translation>
     </message>
     <message>
-        <source>字幕生成成功但写入失败：%1$@</source>
-        <translation>字幕產生成功但寫入失敗：%1$@</translation>
-    </message>
-    <message>
         <source>字幕生成成功但写入失败：%1$@
 
 </source>
@@ -2396,6 +2416,10 @@
     <message>
         <source>它仍算「已完成」、不会自动重跑；要按新设置重出，选中后用「重新压制选中项」（只重烧，不重新翻译、不花翻译额度）。</source>
         <translation>它仍算「已完成」、不會自動重跑；要按新設定重出，選取後用「重新壓制選取項」（只重燒，不重新翻譯、不花翻譯額度）。</translation>
+    </message>
+    <message>
+        <source>它是文件夹</source>
+        <translation>它是資料夾</translation>
     </message>
     <message>
         <source>完成</source>
@@ -3060,6 +3084,14 @@
         <translation>成功 %1$@ 個</translation>
     </message>
     <message>
+        <source>成品名已被占用：「%1$@」
+
+这个文件不是批量字幕生成的，没有动它，这一条的成品也没有写出。要用新成品替换它，点「替换…」（它会先移到回收站）；也可以把它挪走或改名，再点「重试」。</source>
+        <translation>成品名已被佔用：「%1$@」
+
+這個檔案不是批次字幕產生的，沒有動它，這一條的成品也沒有寫出。要用新成品取代它，點「取代…」（它會先移到垃圾桶）；也可以把它挪走或改名，再點「重試」。</translation>
+    </message>
+    <message>
         <source>成品命名</source>
         <translation>成品命名</translation>
     </message>
@@ -3090,6 +3122,10 @@
     <message>
         <source>我的设置</source>
         <translation>我的設定</translation>
+    </message>
+    <message>
+        <source>所在的文件夹进不去</source>
+        <translation>所在的資料夾進不去</translation>
     </message>
     <message>
         <source>所有文件</source>
@@ -3954,6 +3990,10 @@
         <translation>取代</translation>
     </message>
     <message>
+        <source>替换…</source>
+        <translation>取代…</translation>
+    </message>
+    <message>
         <source>替换为</source>
         <translation>取代為</translation>
     </message>
@@ -4010,8 +4050,16 @@
         <translation>有 %1$@ 個檔案所在的資料夾進不去（沒有權限），沒有列出來：%2$@</translation>
     </message>
     <message>
+        <source>有 %1$@ 个是批量字幕自己压制的成品，不再当作源视频，没有加入：%2$@</source>
+        <translation>有 %1$@ 個是批次字幕自己壓制的成品，不再當作源影片，沒有加入：%2$@</translation>
+    </message>
+    <message>
         <source>有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@</source>
         <translation>有 %1$@ 個是資料夾，沒有加入（整個資料夾請用「掃描資料夾…」）：%2$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 个视频读不出来（文件是空的、不完整或者不是视频），没有列出来：%2$@</source>
+        <translation>有 %1$@ 個影片讀不出來（檔案是空的、不完整或者不是影片），沒有列出來：%2$@</translation>
     </message>
     <message>
         <source>有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@</source>
@@ -4026,8 +4074,12 @@
         <translation>有 %1$@ 個連結指向的檔案不存在，沒有列出來：%2$@</translation>
     </message>
     <message>
-        <source>有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@</source>
-        <translation>有 %1$@ 份同名字幕讀不到（沒有讀權限），沒有採用，它們的影片也不做辨識，免得覆蓋它們：%2$@</translation>
+        <source>有 %1$@ 份同名字幕读不到（%2$@），没有采用，它们的视频也不做识别，免得覆盖它们：%3$@</source>
+        <translation>有 %1$@ 份同名字幕讀不到（%2$@），沒有採用，它們的影片也不做辨識，免得覆蓋它們：%3$@</translation>
+    </message>
+    <message>
+        <source>有 %1$@ 份选中的字幕读不到（%2$@），没有采用：%3$@</source>
+        <translation>有 %1$@ 份選取的字幕讀不到（%2$@），沒有採用：%3$@</translation>
     </message>
     <message>
         <source>有 %1$@ 条字幕的结束时间早于开始时间，导出和生成视频时会略去，改好时间即可</source>
@@ -4472,6 +4524,10 @@
         <translation>沒有讀取來源檔案或寫入目標資料夾的權限</translation>
     </message>
     <message>
+        <source>没有读权限</source>
+        <translation>沒有讀權限</translation>
+    </message>
+    <message>
         <source>没有重叠的字幕，无需调整。</source>
         <translation>沒有重疊的字幕，無需調整。</translation>
     </message>
@@ -4636,6 +4692,10 @@
         <translation>獨立子資料夾</translation>
     </message>
     <message>
+        <source>现在在这个名字下的文件不是刚才问的那一个，没有动它。再点一次「重试」，会重新核对。</source>
+        <translation>現在在這個名字下的檔案不是剛才問的那一個，沒有動它。再點一次「重試」，會重新核對。</translation>
+    </message>
+    <message>
         <source>现在还不能导出</source>
         <translation>現在還不能匯出</translation>
     </message>
@@ -4694,6 +4754,10 @@
     <message>
         <source>用所选服务翻译全部字幕</source>
         <translation>用所選服務翻譯全部字幕</translation>
+    </message>
+    <message>
+        <source>用新成品替换「%1$@」？</source>
+        <translation>用新成品取代「%1$@」？</translation>
     </message>
     <message>
         <source>用来滤掉几秒的片头碎片。**只取消勾选，不从列表里删**，也不会在你调低阈值时替你勾回来（要勾回来用「全选」）。**探测不到时长的条目永远不过滤**——「不知道多长」不等于「很短」。</source>
@@ -4886,6 +4950,10 @@
     <message>
         <source>移出列表（不删除文件）</source>
         <translation>移出清單（不刪除檔案）</translation>
+    </message>
+    <message>
+        <source>移到回收站并替换</source>
+        <translation>移到垃圾桶並取代</translation>
     </message>
     <message>
         <source>移动分割点</source>
@@ -5368,10 +5436,6 @@
         <translation>影片所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
     </message>
     <message>
-        <source>视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它挪走、改名后重新扫描。</source>
-        <translation>影片旁邊已經有「%1$@」，卻不能當作它的字幕讀取（比如沒有讀權限）。辨識結果要寫的正是這個檔名，為了不覆蓋它，這一條不做辨識。給它加上讀權限後重新掃描，就會直接採用它；或者把它挪走、改名後重新掃描。</translation>
-    </message>
-    <message>
         <source>视频码率</source>
         <translation>影片位元率</translation>
     </message>
@@ -5570,6 +5634,10 @@
     <message>
         <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
         <translation>讀不出來源檔案或輸出檔案的時長，無法核對輸出是否完整，請自行檢查</translation>
+    </message>
+    <message>
+        <source>读不到原文字幕「%1$@」</source>
+        <translation>讀不到原文字幕「%1$@」</translation>
     </message>
     <message>
         <source>读取中</source>
@@ -5852,6 +5920,10 @@
         <translation>這個檔案不是 UTF-8，已按 %1$@ 編碼讀取</translation>
     </message>
     <message>
+        <source>这个文件不是批量字幕生成的。替换前它会先移到回收站，需要时可以从回收站找回。</source>
+        <translation>這個檔案不是批次字幕產生的。取代前它會先移到垃圾桶，需要時可以從垃圾桶找回。</translation>
+    </message>
+    <message>
         <source>这个文件在所选起点之前最近的关键帧是 %1$@，而不重新编码就只能从关键帧开始，所以起点被拉到了那里。想要一帧不差，请用「剪辑」Tab（那条会重新编码）。</source>
         <translation>這個檔案在所選起點之前最近的關鍵影格是 %1$@，而不重新編碼就只能從關鍵影格開始，所以起點被拉到了那裡。想要一幀不差，請用「剪輯」Tab（那條會重新編碼）。</translation>
     </message>
@@ -5896,14 +5968,14 @@
         <translation>這個版本沒有內建更新來源，無法在應用裡檢查更新。</translation>
     </message>
     <message>
-        <source>这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，或者权限设置不允许读）。
+        <source>这个视频旁边有同名的「%1$@」，但它读不到（%2$@）。
 
-两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
+两种解法：① 让它能读（加上读权限、换成真正的字幕文件，或者把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。
 
 在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。</source>
-        <translation>這個影片旁邊有同名的 `.srt`，但**目前使用者沒有讀它的權限**（檔案屬於別的使用者，或者權限設定不允許讀）。
+        <translation>這個影片旁邊有同名的「%1$@」，但它讀不到（%2$@）。
 
-兩種解法：① 給這個 `.srt` 加上讀權限（或把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
+兩種解法：① 讓它能讀（加上讀權限、換成真正的字幕檔案，或者把影片和它複製到自己的資料夾），再用上面的「掃描資料夾…」匯入**整個資料夾**；② 在「加入影片…」的面板裡把影片和一份能讀的 `.srt` **一起選取**再加入。
 
 在那之前這一條不做辨識：辨識結果要寫的正是這個檔名，而它不是本程式寫的，一律不覆蓋。</translation>
     </message>
@@ -6280,6 +6352,10 @@
     <message>
         <source>钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它</source>
         <translation>鑰匙環裡儲存的 API Key 已損壞，無法讀取：請重新填寫，儲存後會取代它</translation>
+    </message>
+    <message>
+        <source>链接指向的文件不存在</source>
+        <translation>連結指向的檔案不存在</translation>
     </message>
     <message>
         <source>长</source>

@@ -576,7 +576,9 @@ TEST(BatchIntake, AddedFilesAreDeduplicatedNamedUniquelyAndNoteUnreadableSubtitl
     // The subtitle it cannot read holds the name recognition would write:
     // the video is not offered for it, and the notice names the file.
     const BatchSubtitleItem &noted = itemAt(manager, "clip-2.mp4");
-    EXPECT_EQ(noted.stage, BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"))));
+    EXPECT_EQ(noted.stage, BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"),
+                                                                                         localizedMessage("没有读权限"))))
+        << noted.stage.message.text().toStdString();
     ASSERT_TRUE(noted.originalSRTNote.has_value());
     EXPECT_EQ(noted.originalSRTNote->badge.text(), QStringLiteral("同名字幕读不到"));
     EXPECT_TRUE(manager.intake().scanState().message.text().contains(QStringLiteral("同名字幕读不到（没有读权限）")))

@@ -5,6 +5,7 @@
 #include "BatchRunTestSupport.h"
 #include "WithoutReadOverride.h"
 
+#include "batch/common/BatchOutputMark.h"
 #include "batch/intake/BatchIntake.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/run/BatchRunControl.h"
@@ -76,7 +77,8 @@ TEST(BatchOutputCommit, AnUnreadableSubtitleBesideAVideoIsNamedAtTheScanAndNever
         EXPECT_TRUE(notice.contains(QStringLiteral("a.srt"))) << notice.toStdString();
         const BatchSubtitleItem &blocked = *manager.item(QStringLiteral("a.mp4"));
         ASSERT_TRUE(blocked.stage.isFailed());
-        EXPECT_EQ(blocked.stage, BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("a.srt"))));
+        EXPECT_EQ(blocked.stage, BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
+                                     QStringLiteral("a.srt"), localizedMessage("没有读权限"))));
         ASSERT_TRUE(blocked.originalSRTNote.has_value());
         EXPECT_EQ(blocked.originalSRTNote->badge.text(), QStringLiteral("同名字幕读不到"));
         EXPECT_EQ(manager.selectedIDs(), QSet<QString>{QStringLiteral("b.mp4")}) << "not offered for recognition";
@@ -93,7 +95,8 @@ TEST(BatchOutputCommit, AnUnreadableSubtitleBesideAVideoIsNamedAtTheScanAndNever
         ASSERT_TRUE(harness.waitForEnd(stop));
         EXPECT_EQ(harness.recognition->started, 1);
         EXPECT_EQ(harness.stage(QStringLiteral("a.mp4")),
-                  BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("a.srt"))));
+                  BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("a.srt"),
+                                                                                  localizedMessage("没有读权限"))));
         ASSERT_TRUE(manager.runRecord().lastRunSummary());
         EXPECT_EQ(manager.runRecord().lastRunSummary()->subtitleFilesWritten, 0);
         EXPECT_EQ(manager.runRecord().lastRunSummary()->failed, 1);
@@ -120,7 +123,9 @@ TEST(BatchOutputCommit, ASubtitlePutBesideTheVideoDuringRecognitionIsNeverWritte
     }
     EXPECT_EQ(harness.recognition->started, 1);
     EXPECT_EQ(harness.stage(QStringLiteral("clip.mp4")),
-              BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"))));
+              BatchSubtitleStage::failed(
+                  BatchItemMessages::subtitleNameTaken(QStringLiteral("clip.srt"), localizedMessage("没有读权限"))))
+        << harness.stage(QStringLiteral("clip.mp4")).message.text().toStdString();
     EXPECT_EQ(testsupport::readFile(beside), usersSubtitle);
     EXPECT_TRUE(temporaryFiles(harness.videoFolder()).isEmpty());
     ASSERT_TRUE(manager.runRecord().lastRunSummary());
@@ -162,8 +167,11 @@ TEST(BatchOutputCommit, EarlierOutputsUnderTheRunsOwnNamesGoToTheTrashWhole)
         {"additional subtitle", out.filePath(QStringLiteral("clip.original.srt"))},
         {"burned video", out.filePath(QStringLiteral("clip_双语字幕.mp4"))},
     };
-    for (const Written &written : writers)
+    // Each as an earlier run left it: marked as the batch's own.
+    for (const Written &written : writers) {
         testsupport::writeFile(written.path, QByteArray("earlier ") + written.writer);
+        ASSERT_TRUE(BatchOutputMark::markPlaced(written.path));
+    }
 
     const auto stop = manager.run().generateAndBurn();
     ASSERT_TRUE(harness.waitForEnd(stop));

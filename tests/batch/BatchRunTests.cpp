@@ -1,4 +1,6 @@
 #include "BatchRunTestSupport.h"
+
+#include "batch/common/BatchOutputMark.h"
 #include "LegacyEncoding.h"
 
 #include "batch/intake/BatchIntake.h"
@@ -152,6 +154,7 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     const QString mainPath = translatedSubtitlePath(manager, "talk.mp4");
     QDir().mkpath(QFileInfo(mainPath).path());
     testsupport::writeFile(mainPath, "1\n00:00:00,000 --> 00:00:01,000\nan earlier translation\n");
+    ASSERT_TRUE(BatchOutputMark::markPlaced(mainPath));
     const QString trashed = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                                 .filePath(QStringLiteral("Trash/files/") + QFileInfo(mainPath).fileName());
     QFile::remove(trashed);
@@ -520,6 +523,7 @@ TEST(BatchRun, BurnReadsProxiesForOtherContainersRefusesUndecodableCodecsAndTras
     // An output of an earlier run goes to the Trash, not away.
     const QString burned = burnedVideoPath(manager, QStringLiteral("hevc.mkv"));
     testsupport::writeFile(burned, "an earlier output");
+    ASSERT_TRUE(BatchOutputMark::markPlaced(burned));
     const QString trashed = QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
                                 .filePath(QStringLiteral("Trash/files/") + QFileInfo(burned).fileName());
     QFile::remove(trashed);

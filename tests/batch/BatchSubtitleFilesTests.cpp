@@ -1,3 +1,4 @@
+#include "batch/common/BatchOutputMark.h"
 #include "batch/common/BatchSubtitleFiles.h"
 
 #include "TestSupport.h"
@@ -103,6 +104,7 @@ TEST(BatchSubtitleFiles, ReplacingPlacesTheNewTextAndTrashesTheOld)
         SCOPED_TRACE(name.size());
         const QString path = QDir(videos).filePath(name);
         testsupport::writeFile(path, "old");
+        ASSERT_TRUE(BatchOutputMark::markPlaced(path)) << "an earlier output of the batch";
         const Replacement placed = replaceText(path, QStringLiteral("新"));
         EXPECT_EQ(placed.kind, Replacement::Kind::placed) << placed.error.text().toStdString();
         EXPECT_EQ(testsupport::readFile(path), "新");
@@ -146,6 +148,7 @@ TEST(BatchSubtitleFiles, AnOldFileThatWillNotMoveStaysAndTheNewOneWaits)
     ASSERT_TRUE(QDir().mkpath(videos));
     const QString path = QDir(videos).filePath(QStringLiteral("movie.srt"));
     testsupport::writeFile(path, "old");
+    ASSERT_TRUE(BatchOutputMark::markPlaced(path));
     // No Trash can be made: its parent is a plain file.
     const QString blocked = folder.filePath(QStringLiteral("data"));
     testsupport::writeFile(blocked, "not a folder");
@@ -156,4 +159,28 @@ TEST(BatchSubtitleFiles, AnOldFileThatWillNotMoveStaysAndTheNewOneWaits)
     EXPECT_EQ(stuck.kind, Replacement::Kind::oldFileStuck);
     EXPECT_EQ(testsupport::readFile(path), "old");
     EXPECT_EQ(entries(videos), QStringList{QStringLiteral("movie.srt")}) << "a temporary file was left";
+}
+
+// A file at the name that the batch did not write, or a link there, is no
+// earlier output: it stays where it is and the new text is refused.
+TEST(BatchSubtitleFiles, ReplacingRefusesAFileTheBatchDidNotWrite)
+{
+    QTemporaryDir folder;
+    ScopedEnvironment environment;
+    environment.set("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    const QString users = folder.filePath(QStringLiteral("users.srt"));
+    testsupport::writeFile(users, "the user's");
+    const QString linked = folder.filePath(QStringLiteral("linked.srt"));
+    ASSERT_TRUE(QFile::link(users, linked));
+    for (const QString &path : {users, linked}) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<BatchTakenName> before = BatchTakenName::at(path);
+        const Replacement refused = replaceText(path, QStringLiteral("新"));
+        EXPECT_EQ(refused.kind, Replacement::Kind::refused);
+        EXPECT_EQ(refused.taken, before);
+        EXPECT_EQ(testsupport::readFile(path), "the user's");
+        EXPECT_EQ(BatchTakenName::at(path), before);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("data/Trash"))));
+    EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("linked.srt"), QStringLiteral("users.srt")}));
 }

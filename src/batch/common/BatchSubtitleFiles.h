@@ -1,15 +1,18 @@
 #pragma once
 
+#include "batch/common/BatchSubtitleTypes.h"
 #include "services/LocalizedMessage.h"
 
 #include <QString>
 
 #include <optional>
 
-// How the runs put their text outputs on disk: written whole beside the
-// target first, an older output moved to the Trash, then the new one given
+// How the runs put their outputs on disk: written whole beside the target
+// first and marked as the batch's own (BatchOutputMark), an earlier output
+// of the batch under the name moved to the Trash, then the new one given
 // its name only while the name is free, so a failed write never costs the
-// old file and nothing that appears meanwhile is written over.
+// old file, a file the batch did not write is never moved away, and
+// nothing that appears meanwhile is written over.
 namespace BatchSubtitleFiles {
 
 // A subtitle file read whole by the same reader as the single-file import
@@ -26,16 +29,25 @@ TextRead readText(const QString &path);
 bool trashIfPresent(const QString &path);
 
 struct Replacement {
-    // refused: a file stands at the path (it appeared after the old one
-    // went to the Trash, or, for placeText, it was there), and stays.
+    // refused: a file the batch did not write stands at the path (it was
+    // there, or it appeared after the earlier output went to the Trash),
+    // and stays.
     enum class Kind { placed, writeFailed, oldFileStuck, renameFailed, refused };
     Kind kind = Kind::placed;
     LocalizedMessage error; // writeFailed, renameFailed: the system's reason
+    std::optional<BatchTakenName> taken; // refused: the file holding the name
 };
-// Writes `text` to a hidden temporary file beside `path`, moves an older
-// file at `path` to the Trash (a run's earlier output of that name, which
-// a rerun replaces), then gives the temporary file the name `path` without
-// replacing anything. The temporary file never outlives a failure.
+// Gives the finished file `finished` (in the target's folder) the name
+// `path`: an earlier output of the batch there goes to the Trash first when
+// `replacesOwn`; whatever else stands there stays and the output is refused.
+// The finished file is marked as the batch's own, and never outlives a
+// failure.
+Replacement placeOutput(const QString &finished, const QString &path, bool replacesOwn = true);
+// The file at `path` when one stands there that the batch did not write;
+// looked at before work is spent on an output that could not take its name.
+std::optional<BatchTakenName> takenByAnother(const QString &path);
+// Writes `text` to a hidden temporary file beside `path`, then places it
+// as above.
 Replacement replaceText(const QString &path, const QString &text);
 // The same for a name that is not a run's own: a file at `path` is never
 // moved away or replaced, and the write is refused.

@@ -1,16 +1,36 @@
 #include "batch/common/BatchSubtitleTypes.h"
 
 #include "services/Localization.h"
+#include "services/MarkdownText.h"
 #include "translation/TranslationLanguage.h"
 
+#include <QFile>
 #include <QList>
 
 #include <algorithm>
+#include <sys/stat.h>
+
+std::optional<BatchTakenName> BatchTakenName::at(const QString &path)
+{
+    struct stat there {};
+    if (::lstat(QFile::encodeName(path).constData(), &there) != 0)
+        return std::nullopt;
+    return BatchTakenName{path, quint64(there.st_dev), quint64(there.st_ino), qint64(there.st_size),
+                          qint64(there.st_ctim.tv_sec) * 1000000000 + there.st_ctim.tv_nsec};
+}
 
 BatchSubtitleStage BatchSubtitleStage::failed(const LocalizedMessage &message)
 {
     BatchSubtitleStage stage(Kind::failed);
     stage.message = message;
+    return stage;
+}
+
+BatchSubtitleStage BatchSubtitleStage::failed(const LocalizedMessage &message,
+                                              const std::optional<BatchTakenName> &taken)
+{
+    BatchSubtitleStage stage = failed(message);
+    stage.takenName = taken;
     return stage;
 }
 
@@ -140,17 +160,17 @@ void BatchSubtitleItem::markTranslationOutputUnwritable(const LocalizedMessage &
                       BatchItemMessages::noPlaceExplanation()));
 }
 
-void BatchSubtitleItem::markSiblingSubtitleUnreadable(const QString &fileName)
+void BatchSubtitleItem::markSiblingSubtitleUnreadable(const QString &fileName, const LocalizedMessage &reason)
 {
     originalSRTNote = BatchContainerNote{
         localizedMessage("同名字幕读不到"),
-        localizedMessage("这个视频旁边有同名的 `.srt`，但**当前用户没有读它的权限**（文件属于别的用户，"
-                         "或者权限设置不允许读）。\n\n两种解法：① 给这个 `.srt` 加上读权限（或把视频和它复制到"
-                         "自己的文件夹），再用上面的「扫描文件夹…」导入**整个文件夹**；② 在「加入视频…」的面板里"
-                         "把视频和一份能读的 `.srt` **一起选中**再加入。\n\n在那之前这一条不做识别：识别结果要写的"
-                         "正是这个文件名，而它不是本程序写的，一律不覆盖。")};
+        localizedMessageFormat("这个视频旁边有同名的「%1$@」，但它读不到（%2$@）。\n\n两种解法：① 让它能读（加上读权限、"
+                               "换成真正的字幕文件，或者把视频和它复制到自己的文件夹），再用上面的「扫描文件夹…」导入"
+                               "**整个文件夹**；② 在「加入视频…」的面板里把视频和一份能读的 `.srt` **一起选中**再加入。"
+                               "\n\n在那之前这一条不做识别：识别结果要写的正是这个文件名，而它不是本程序写的，一律不覆盖。",
+                               {verbatimMessage(escapedMarkdown(fileName)), reason})};
     if (stage.kind == BatchSubtitleStage::Kind::pendingSRT)
-        stage = BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(fileName));
+        stage = BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(fileName, reason));
 }
 
 QString BatchSubtitleStyle::defaultTargetLanguageName()
@@ -235,11 +255,19 @@ LocalizedMessage subtitleFolderReplaced()
     return localizedMessage("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
 }
 
-LocalizedMessage subtitleNameTaken(const QString &fileName)
+// A short headline the row shows whole, then why and what to do.
+LocalizedMessage subtitleNameTaken(const QString &fileName, const LocalizedMessage &reason)
 {
-    return localizedMessageFormat("视频旁边已经有「%1$@」，却不能当作它的字幕读取（比如没有读权限）。识别结果要写的正是这个"
-                                  "文件名，为了不覆盖它，这一条不做识别。给它加上读权限后重新扫描，就会直接采用它；或者把它"
+    return localizedMessageFormat("同名字幕读不到，不做识别\n\n视频旁边的「%1$@」读不到（%2$@）。识别结果要写的正是这个"
+                                  "文件名，为了不覆盖它，这一条不做识别。让它能读以后重新扫描，就会直接采用它；或者把它"
                                   "挪走、改名后重新扫描。",
+                                  {verbatimMessage(fileName), reason});
+}
+
+LocalizedMessage outputNameTaken(const QString &fileName)
+{
+    return localizedMessageFormat("成品名已被占用：「%1$@」\n\n这个文件不是批量字幕生成的，没有动它，这一条的成品也没有写出。"
+                                  "要用新成品替换它，点「替换…」（它会先移到回收站）；也可以把它挪走或改名，再点「重试」。",
                                   {verbatimMessage(fileName)});
 }
 

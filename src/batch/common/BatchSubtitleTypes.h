@@ -21,6 +21,24 @@
 // stands, every setting of a batch, and the description and outcome of a
 // run. All are copyable and compare field by field.
 
+// A file at one of an item's output names that the batch did not write:
+// left as it is, and the item stopped, until the user says to replace it.
+// Kept by its identity, so what the user agrees to replace is the file
+// that was found, not whatever stands under the name by then.
+struct BatchTakenName {
+    QString path;
+    quint64 device = 0;
+    quint64 inode = 0;
+    // A freed inode is soon given to the next new file: its size and its
+    // last change tell a file put there since from the one found.
+    qint64 size = 0;
+    qint64 changedNanoseconds = 0;
+    // The file at `path` now (not followed through a link); none when
+    // nothing is there.
+    static std::optional<BatchTakenName> at(const QString &path);
+    friend bool operator==(const BatchTakenName &, const BatchTakenName &) = default;
+};
+
 // Where one video of the batch list stands.
 struct BatchSubtitleStage {
     enum class Kind { pendingSRT, generatingSRT, srtReady, translating, translated, burning, done, failed };
@@ -29,12 +47,16 @@ struct BatchSubtitleStage {
     // The user-facing reason, only for failed: kept as what happened and
     // written in the interface language whenever it is shown.
     LocalizedMessage message;
+    // Only for failed: the user's file at an output name that stopped the
+    // item, which the row offers to replace.
+    std::optional<BatchTakenName> takenName;
 
     BatchSubtitleStage(Kind kind = Kind::pendingSRT) : kind(kind) {} // NOLINT: a stage is its kind
     // Outside text (a file name, ffmpeg's words) comes in through
     // verbatimMessage; our own texts are never finished before they are
     // shown.
     static BatchSubtitleStage failed(const LocalizedMessage &message);
+    static BatchSubtitleStage failed(const LocalizedMessage &message, const std::optional<BatchTakenName> &taken);
 
     bool isFailed() const { return kind == Kind::failed; }
     // Recognition, preparing or burning is under way on the item.
@@ -46,8 +68,9 @@ struct BatchSubtitleStage {
     friend bool operator==(const BatchSubtitleStage &left, const BatchSubtitleStage &right)
     {
         return left.kind == right.kind
-               && (left.kind != Kind::failed || left.message == right.message
-                   || left.message.text() == right.message.text());
+               && (left.kind != Kind::failed
+                   || ((left.message == right.message || left.message.text() == right.message.text())
+                       && left.takenName == right.takenName));
     }
 };
 
@@ -130,10 +153,11 @@ struct BatchSubtitleItem {
     void markNoPlaceForVideo();
     void markSubtitleWriteFailed(const LocalizedMessage &errorDescription);
     void markTranslationOutputUnwritable(const LocalizedMessage &errorDescription);
-    // A same-name subtitle lies beside the video but cannot be read: the
-    // note that says so, and, for a video that waits for recognition, the
-    // failure that keeps it from being recognised into that file's name.
-    void markSiblingSubtitleUnreadable(const QString &fileName);
+    // A same-name subtitle lies beside the video but cannot be read (for
+    // `reason`, a short phrase): the note that says so, and, for a video
+    // that waits for recognition, the failure that keeps it from being
+    // recognised into that file's name.
+    void markSiblingSubtitleUnreadable(const QString &fileName, const LocalizedMessage &reason);
 
     friend bool operator==(const BatchSubtitleItem &, const BatchSubtitleItem &) = default;
 };
@@ -286,5 +310,9 @@ LocalizedMessage sourceFolderReplaced();
 LocalizedMessage subtitleFolderReplaced();
 // A file beside the video holds the name its recognised subtitle would
 // take but cannot be read as its subtitle: nothing is recognised into it.
-LocalizedMessage subtitleNameTaken(const QString &fileName);
+// `reason` is a short phrase (BatchVideoCandidate::subtitleProblem).
+LocalizedMessage subtitleNameTaken(const QString &fileName, const LocalizedMessage &reason);
+// A file the batch did not write holds one of the item's output names: it
+// is left as it is, and the row offers to replace it.
+LocalizedMessage outputNameTaken(const QString &fileName);
 } // namespace BatchItemMessages

@@ -111,7 +111,9 @@ BatchIntake::collectMediaFiles(const QUrl &folder, const QString &excludedPrefix
         using Verdict = BatchVideoCandidate::Verdict;
         const Verdict verdict = BatchVideoCandidate::examine(path, fileSystem);
         // A file gone since the folder was read is no longer there to name.
-        if (verdict != Verdict::video && verdict != Verdict::notAVideo && verdict != Verdict::missing && leftOutFiles)
+        // Its own outputs are passed over in silence, as the output folder is.
+        if (verdict != Verdict::video && verdict != Verdict::notAVideo && verdict != Verdict::missing
+            && verdict != Verdict::batchOutput && leftOutFiles)
             leftOutFiles->append({path, verdict});
         return verdict == Verdict::video;
     };
@@ -130,8 +132,15 @@ BatchIntake::ProbeResult BatchIntake::probeVideo(int index, const QUrl &url)
         try {
             metadata = MediaProbe::probeWithLibav(url);
         } catch (...) {
+            result.unreadable = true;
             return result;
         }
+    }
+    // An empty or cut-off file can still give a container: nothing to play
+    // in it is no video either.
+    if (!metadata.videoCodec && metadata.audioTracks.isEmpty() && !(metadata.duration > 0)) {
+        result.unreadable = true;
+        return result;
     }
     std::optional<QString> wantedLanguage;
     const auto defaultTrack = std::find_if(metadata.audioTracks.cbegin(), metadata.audioTracks.cend(),

@@ -81,9 +81,44 @@ struct LeftOut {
     QStringList unreachable;
     QStringList notRegularFiles;
     QStringList danglingLinks;
-    QStringList unreadableSubtitles;
     QStringList missing;
     QStringList folders;
+    QStringList emptyOrCutVideos; // no probe reads them
+    QStringList batchOutputs;     // the batch's own burned videos, added by hand
+    // Subtitles beside the videos, or handed in with them, that cannot be
+    // read, by why.
+    QMap<BatchVideoCandidate::SubtitleVerdict, QStringList> subtitles;
+    QSet<QString> subtitlePaths; // each named once
+
+    void addSubtitle(const QString &path, const QString &name, BatchVideoCandidate::SubtitleVerdict verdict)
+    {
+        if (subtitlePaths.contains(QDir::cleanPath(path)))
+            return;
+        subtitlePaths.insert(QDir::cleanPath(path));
+        subtitles[verdict] << name;
+    }
+
+    // Handed in with the videos from elsewhere: nothing is kept from
+    // recognition for them.
+    QMap<BatchVideoCandidate::SubtitleVerdict, QStringList> handedSubtitles;
+
+    void addHandedSubtitle(const QString &path, const QString &name, BatchVideoCandidate::SubtitleVerdict verdict)
+    {
+        if (subtitlePaths.contains(QDir::cleanPath(path)))
+            return;
+        subtitlePaths.insert(QDir::cleanPath(path));
+        handedSubtitles[verdict] << name;
+    }
+
+    QStringList subtitleNames() const
+    {
+        QStringList names;
+        for (const QStringList &group : subtitles)
+            names += group;
+        for (const QStringList &group : handedSubtitles)
+            names += group;
+        return names;
+    }
 
     // Files the same rules leave out, under the name they are shown by.
     // False for a file that may be taken.
@@ -112,13 +147,17 @@ struct LeftOut {
         case Verdict::unreadable:
             unreadableVideos << name;
             break;
+        case Verdict::batchOutput:
+            batchOutputs << name;
+            break;
         }
         return true;
     }
 
     QStringList names() const
     {
-        return unreadableVideos + unreachable + notRegularFiles + danglingLinks + missing + folders;
+        return unreadableVideos + emptyOrCutVideos + unreachable + notRegularFiles + danglingLinks + missing + folders
+               + batchOutputs;
     }
 
     LocalizedMessage notice() const
@@ -131,6 +170,9 @@ struct LeftOut {
         if (!unreadableVideos.isEmpty())
             sentences.push_back(localizedMessageFormat("有 %1$@ 个视频读不到（没有读权限），没有列出来：%2$@",
                                                        {count(unreadableVideos), namedFew(unreadableVideos)}));
+        if (!emptyOrCutVideos.isEmpty())
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个视频读不出来（文件是空的、不完整或者不是视频），没有列出来：%2$@",
+                                                       {count(emptyOrCutVideos), namedFew(emptyOrCutVideos)}));
         if (!unreachable.isEmpty())
             sentences.push_back(localizedMessageFormat("有 %1$@ 个文件所在的文件夹进不去（没有权限），没有列出来：%2$@",
                                                        {count(unreachable), namedFew(unreachable)}));
@@ -140,10 +182,14 @@ struct LeftOut {
         if (!danglingLinks.isEmpty())
             sentences.push_back(localizedMessageFormat("有 %1$@ 个链接指向的文件不存在，没有列出来：%2$@",
                                                        {count(danglingLinks), namedFew(danglingLinks)}));
-        if (!unreadableSubtitles.isEmpty())
+        for (auto group = subtitles.cbegin(); group != subtitles.cend(); ++group)
             sentences.push_back(localizedMessageFormat(
-                "有 %1$@ 份同名字幕读不到（没有读权限），没有采用，它们的视频也不做识别，免得覆盖它们：%2$@",
-                {count(unreadableSubtitles), namedFew(unreadableSubtitles)}));
+                "有 %1$@ 份同名字幕读不到（%2$@），没有采用，它们的视频也不做识别，免得覆盖它们：%3$@",
+                {count(*group), BatchVideoCandidate::subtitleProblem(group.key()), namedFew(*group)}));
+        for (auto group = handedSubtitles.cbegin(); group != handedSubtitles.cend(); ++group)
+            sentences.push_back(localizedMessageFormat("有 %1$@ 份选中的字幕读不到（%2$@），没有采用：%3$@",
+                                                       {count(*group), BatchVideoCandidate::subtitleProblem(group.key()),
+                                                        namedFew(*group)}));
         if (!missing.isEmpty())
             sentences.push_back(
                 localizedMessageFormat("有 %1$@ 个文件不存在，没有加入：%2$@", {count(missing), namedFew(missing)}));
@@ -151,6 +197,9 @@ struct LeftOut {
             sentences.push_back(
                 localizedMessageFormat("有 %1$@ 个是文件夹，没有加入（整个文件夹请用「扫描文件夹…」）：%2$@",
                                        {count(folders), namedFew(folders)}));
+        if (!batchOutputs.isEmpty())
+            sentences.push_back(localizedMessageFormat("有 %1$@ 个是批量字幕自己压制的成品，不再当作源视频，没有加入：%2$@",
+                                                       {count(batchOutputs), namedFew(batchOutputs)}));
         return onePerLine(sentences);
     }
 };
@@ -495,6 +544,10 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         if (leftOut.add(BatchOutputNaming::relativePath(file, run->folder), verdict))
             continue;
         const std::optional<ProbeResult> &result = run->results[index];
+        if (result && result->unreadable) {
+            leftOut.emptyOrCutVideos << BatchOutputNaming::relativePath(file, run->folder);
+            continue;
+        }
         BatchSubtitleItem item;
         item.url = file;
         item.relativePath = BatchOutputNaming::relativePath(file, run->folder);
@@ -516,8 +569,10 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
                                     result ? result->embeddedTrack : std::nullopt);
         deriveItem(item);
         if (const std::optional<QString> unreadable = list_.unreadableSiblingSubtitle(item)) {
-            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName());
-            leftOut.unreadableSubtitles << BatchOutputNaming::relativePath(QUrl::fromLocalFile(*unreadable), run->folder);
+            const BatchVideoCandidate::SubtitleVerdict verdict = BatchVideoCandidate::examineSubtitle(*unreadable, fileSystem());
+            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName(), BatchVideoCandidate::subtitleProblem(verdict));
+            leftOut.addSubtitle(*unreadable,
+                                BatchOutputNaming::relativePath(QUrl::fromLocalFile(*unreadable), run->folder), verdict);
         }
         if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
@@ -530,8 +585,10 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         if (list[index].stage.kind != Kind::pendingSRT)
             continue;
         if (const std::optional<QString> unreadable = list_.unreadableSiblingSubtitle(list[index])) {
-            list[index].markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName());
-            leftOut.unreadableSubtitles << QFileInfo(*unreadable).fileName();
+            const BatchVideoCandidate::SubtitleVerdict verdict = BatchVideoCandidate::examineSubtitle(*unreadable, fileSystem());
+            list[index].markSiblingSubtitleUnreadable(QFileInfo(*unreadable).fileName(),
+                                                      BatchVideoCandidate::subtitleProblem(verdict));
+            leftOut.addSubtitle(*unreadable, QFileInfo(*unreadable).fileName(), verdict);
         }
     }
     list_.setItems(list);
@@ -552,7 +609,7 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到文件夹：") + unreadable);
     for (const QString &unreadable : leftOut.names())
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时略过：") + unreadable);
-    for (const QString &unreadable : std::as_const(leftOut.unreadableSubtitles))
+    for (const QString &unreadable : leftOut.subtitleNames())
         log(KlemvoLogger::Level::error, QStringLiteral("扫描时读不到同名字幕：") + unreadable);
     logListSummary(QStringLiteral("扫描 ") + run->folder.toLocalFile() + QStringLiteral(" 完成"));
     if (!run->filesAfter.isEmpty())
@@ -567,19 +624,28 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
     for (const BatchSubtitleItem &listed : std::as_const(list_.items()))
         listedPaths.insert(QDir::cleanPath(listed.url.toLocalFile()));
     LeftOut leftOut;
+    QList<std::pair<QString, BatchVideoCandidate::SubtitleVerdict>> refusedSubtitles;
     for (const QUrl &url : urls) {
         if (!url.isLocalFile())
             continue;
         const QString path = url.toLocalFile();
         const QFileInfo info(path);
+        // A subtitle handed in with its video is looked at as one found
+        // beside it would be.
+        if (info.suffix().compare(QStringLiteral("srt"), Qt::CaseInsensitive) == 0) {
+            const BatchVideoCandidate::SubtitleVerdict verdict = BatchVideoCandidate::examineSubtitle(path, fileSystem());
+            if (verdict == BatchVideoCandidate::SubtitleVerdict::subtitle)
+                subtitles.insert(info.completeBaseName().toLower(), url);
+            else if (verdict != BatchVideoCandidate::SubtitleVerdict::absent)
+                refusedSubtitles.append({path, verdict});
+            else
+                leftOut.missing << info.fileName();
+            continue;
+        }
         // The same rules as a folder scan's, with the same reasons.
         const BatchVideoCandidate::Verdict verdict = BatchVideoCandidate::examine(path, fileSystem());
         if (leftOut.add(info.fileName(), verdict))
             continue;
-        if (info.suffix().compare(QStringLiteral("srt"), Qt::CaseInsensitive) == 0) {
-            subtitles.insert(info.completeBaseName().toLower(), url);
-            continue;
-        }
         if (verdict != BatchVideoCandidate::Verdict::video || listedPaths.contains(QDir::cleanPath(path)))
             continue;
         videos << url;
@@ -589,10 +655,11 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
     const quint64 generation = listGeneration_;
     const LocalizedMessage notice = leftOut.notice();
     auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
-    connect(probing, &QFutureWatcherBase::finished, this, [this, probing, generation, videos, subtitles, notice] {
-        probing->deleteLater();
-        finishAddingFiles(generation, videos, subtitles, probing->result(), notice);
-    });
+    connect(probing, &QFutureWatcherBase::finished, this,
+            [this, probing, generation, videos, subtitles, refusedSubtitles, notice] {
+                probing->deleteLater();
+                finishAddingFiles(generation, videos, subtitles, refusedSubtitles, probing->result(), notice);
+            });
     probing->setFuture(QtConcurrent::run(&probePool_, [probe = probe_, videos] {
         QList<ProbeResult> results;
         for (qsizetype index = 0; index < videos.size(); ++index)
@@ -601,9 +668,10 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
     }));
 }
 
-void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos,
-                                             const QMap<QString, QUrl> &subtitles, const QList<ProbeResult> &results,
-                                             const LocalizedMessage &leftOutNotice)
+void BatchIntake::finishAddingFiles(
+    quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
+    const QList<std::pair<QString, BatchVideoCandidate::SubtitleVerdict>> &refusedSubtitles,
+    const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice)
 {
     // The list was cleared meanwhile: what was being added goes with it.
     if (listGeneration != listGeneration_)
@@ -616,11 +684,16 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     }
     QList<BatchSubtitleItem> made;
     QList<ProbeResult> madeResults;
+    LeftOut unreadable;
     for (qsizetype index = 0; index < videos.size(); ++index) {
         // Another intake may have listed the file while this one probed.
         if (listedPaths.contains(QDir::cleanPath(videos[index].toLocalFile())))
             continue;
         const ProbeResult &result = results[index];
+        if (result.unreadable) {
+            unreadable.emptyOrCutVideos << QFileInfo(videos[index].toLocalFile()).fileName();
+            continue;
+        }
         BatchSubtitleItem item;
         item.url = videos[index];
         item.relativePath = uniqueName(QFileInfo(videos[index].toLocalFile()).fileName(), taken);
@@ -637,7 +710,7 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
     outputs_.refreshOutputFolderURL();
     // Names first: which subtitle beside a video is its own depends on them.
     stages_.giveOutputsDistinctNames();
-    LeftOut unreadableSubtitles;
+    LeftOut &unreadableSubtitles = unreadable;
     for (qsizetype index = 0; index < made.size(); ++index) {
         const BatchSubtitleItem &item = *firstItem(list_.items(), made[index].relativePath);
         const QString stem = QFileInfo(item.url.toLocalFile()).completeBaseName().toLower();
@@ -647,12 +720,19 @@ void BatchIntake::finishAddingFiles(quint64 listGeneration, const QList<QUrl> &v
         else
             sibling = list_.siblingSubtitleURL(item);
         list_.recordProbedSubtitleSources(item.relativePath, sibling, madeResults[index].embeddedTrack);
-        const std::optional<QString> unreadable = sibling ? std::nullopt : list_.unreadableSiblingSubtitle(item);
-        if (unreadable)
-            unreadableSubtitles.unreadableSubtitles << QFileInfo(*unreadable).fileName();
-        stages_.refreshDerivedState(item.relativePath, unreadable,
+        const std::optional<QString> unusable = sibling ? std::nullopt : list_.unreadableSiblingSubtitle(item);
+        if (unusable)
+            unreadableSubtitles.addSubtitle(*unusable, QFileInfo(*unusable).fileName(),
+                                            BatchVideoCandidate::examineSubtitle(*unusable, fileSystem()));
+        stages_.refreshDerivedState(item.relativePath, unusable,
                             madeResults[index].access == MediaCompatibility::DecoderAccess::unsupported);
     }
+    // A subtitle handed in that cannot be read is named even where no video
+    // of this intake lies beside it.
+    for (const auto &[path, verdict] : refusedSubtitles)
+        unreadableSubtitles.addHandedSubtitle(path, QFileInfo(path).fileName(), verdict);
+    for (const QString &name : unreadable.names() + unreadable.subtitleNames())
+        log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     outputs_.quarantineLeftoverPartials();
     QSet<QString> selected = list_.selectedIDs();
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {

@@ -79,6 +79,9 @@ public:
         qint64 height = 0;
         MediaCompatibility::DecoderAccess access = MediaCompatibility::DecoderAccess::direct;
         std::optional<SubtitleTrackInfo> embeddedTrack;
+        // Neither probe read it as a video (an empty or cut-off file): it is
+        // named, never listed.
+        bool unreadable = false;
         friend bool operator==(const ProbeResult &, const ProbeResult &) = default;
     };
 
@@ -203,7 +206,10 @@ private:
     // folder, the preview frames and the progress line; clearing drops them.
     enum class ListReset { keepChoices, everything };
     void resetList(ListReset reset);
+    // `refusedSubtitles`: the subtitles handed in with the videos that
+    // cannot be read, with why.
     void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
+                           const QList<std::pair<QString, BatchVideoCandidate::SubtitleVerdict>> &refusedSubtitles,
                            const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice);
     void deriveItem(BatchSubtitleItem &item) const;
     bool sameStemVideoBeside(const QUrl &video) const;

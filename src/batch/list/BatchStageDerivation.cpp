@@ -4,6 +4,7 @@
 // duration, orientation and size.
 
 #include "batch/common/BatchFileSystem.h"
+#include "batch/intake/BatchVideoCandidate.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/stages/BatchDiskStages.h"
@@ -53,8 +54,10 @@ QStringList BatchSubtitleManager::siblingSubtitleCandidates(const BatchSubtitleI
 
 std::optional<QUrl> BatchSubtitleManager::siblingSubtitleURL(const BatchSubtitleItem &item) const
 {
+    // By the examination every intake uses: a FIFO, a folder or a link to
+    // nothing under the name is no subtitle.
     for (const QString &candidate : siblingSubtitleCandidates(item)) {
-        if (fileSystem().exists(candidate) && fileSystem().opensForReading(candidate))
+        if (BatchVideoCandidate::examineSubtitle(candidate, fileSystem()) == BatchVideoCandidate::SubtitleVerdict::subtitle)
             return QUrl::fromLocalFile(candidate);
     }
     return std::nullopt;
@@ -65,7 +68,7 @@ std::optional<QString> BatchSubtitleManager::unreadableSiblingSubtitle(const Bat
     if (siblingSubtitleURL(item))
         return std::nullopt;
     for (const QString &candidate : siblingSubtitleCandidates(item)) {
-        if (fileSystem().exists(candidate))
+        if (BatchVideoCandidate::examineSubtitle(candidate, fileSystem()) != BatchVideoCandidate::SubtitleVerdict::absent)
             return candidate;
     }
     return std::nullopt;

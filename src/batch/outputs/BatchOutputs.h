@@ -146,6 +146,13 @@ public:
     // put the one recognition writes.
     bool everyPendingItemHasASubtitlePlace() const;
 
+    // --- a name held by the user's file -------------------------------------
+    // Asks whether the file the batch did not write at an output name may be
+    // replaced; on yes moves that very file to the Trash (a file put there
+    // since stays, and an alert says so). True when the name is free for
+    // the item's next try. Never while work is under way.
+    bool replaceTakenName(const BatchTakenName &taken);
+
 Q_SIGNALS:
     void outputFolderURLChanged();
     void customOutputFolderURLChanged();

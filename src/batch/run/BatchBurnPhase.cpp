@@ -121,8 +121,9 @@ BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
 BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
 {
     const QString relativePath = item.relativePath;
-    const auto fail = [this, &relativePath](const LocalizedMessage &message) {
-        list_.setStage(BatchSubtitleStage::failed(message), relativePath);
+    const auto fail = [this, &relativePath](const LocalizedMessage &message,
+                                            const std::optional<BatchTakenName> &taken = std::nullopt) {
+        list_.setStage(BatchSubtitleStage::failed(message, taken), relativePath);
     };
     // Everything this video is burned with, as it stands when its burn
     // starts: the style controls stay live during a run, and a change
@@ -145,6 +146,12 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
         co_return;
     if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(outputFolder), fileSystem())) {
         list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
+        co_return;
+    }
+    // A file the batch did not write holds the name: no burn is spent on a
+    // video that could not take it.
+    if (const std::optional<BatchTakenName> taken = BatchSubtitleFiles::takenByAnother(finalPath)) {
+        fail(BatchItemMessages::outputNameTaken(QFileInfo(finalPath).fileName()), taken);
         co_return;
     }
     list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
@@ -308,21 +315,23 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
     // swapped meanwhile.
     if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
-    if (!BatchSubtitleFiles::trashIfPresent(finalPath)) {
+    // An earlier output of the batch goes to the Trash; any other file at
+    // the name, there from the start or appeared meanwhile, stays. The
+    // finished partial goes then: it is no leftover of an interrupted burn.
+    const BatchSubtitleFiles::Replacement placed = BatchSubtitleFiles::placeOutput(partialPath, finalPath);
+    switch (placed.kind) {
+    case BatchSubtitleFiles::Replacement::Kind::placed:
+        break;
+    case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
         fail(localizedMessageFormat("旧的成品视频删不掉，新文件无法就位：%1$@",
                                     {verbatimMessage(QFileInfo(finalPath).fileName())}));
         co_return;
-    }
-    // The earlier output went to the Trash; what stands at the name now
-    // appeared meanwhile and is nobody's to replace. The finished partial
-    // goes then: it is no leftover of an interrupted burn.
-    if (const int error = OutputCommit::moveIntoPlace(partialPath, finalPath); error != 0) {
-        if (error == EEXIST) {
-            QFile::remove(partialPath);
-            fail(burnFailure(OutputCommit::refusal(finalPath)));
-        } else {
-            fail(burnFailure(fileSystemErrorReason(error)));
-        }
+    case BatchSubtitleFiles::Replacement::Kind::refused:
+        fail(BatchItemMessages::outputNameTaken(QFileInfo(finalPath).fileName()), placed.taken);
+        co_return;
+    case BatchSubtitleFiles::Replacement::Kind::writeFailed:
+    case BatchSubtitleFiles::Replacement::Kind::renameFailed:
+        fail(burnFailure(placed.error));
         co_return;
     }
     countWritten(finalPath, true);

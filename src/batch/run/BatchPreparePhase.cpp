@@ -185,7 +185,11 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     }
     const BatchSubtitleFiles::TextRead read = BatchSubtitleFiles::readText(subtitleFolder->filePath(subtitle.fileName()));
     if (!read.text) {
-        failWith(read.error);
+        // Nothing was made yet: the row names the file it could not read.
+        list_.updateItem(relativePath, [&](BatchSubtitleItem &changed) {
+            changed.markFailed(localizedMessageFormat("读不到原文字幕「%1$@」", {subtitleName}), read.error);
+        });
+        removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
 
@@ -222,6 +226,14 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
                          [&](BatchSubtitleItem &changed) {
                              changed.markTranslationOutputUnwritable(verbatimMessage(*error));
                          });
+        removeTemporarySubtitle(temporarySubtitle);
+        co_return;
+    }
+    // A file the batch did not write holds the name: no translation is
+    // spent on a subtitle that could not take it.
+    if (const std::optional<BatchTakenName> taken = BatchSubtitleFiles::takenByAnother(mainPath)) {
+        list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QFileInfo(mainPath).fileName()), taken),
+                       relativePath);
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
@@ -364,9 +376,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     case BatchSubtitleFiles::Replacement::Kind::refused:
-        list_.setStage(BatchSubtitleStage::failed(
-                           localizedMessageFormat("%1$@：%2$@", {failurePrefix, OutputCommit::refusal(mainPath)})),
-                       relativePath);
+        list_.setStage(
+            BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QFileInfo(mainPath).fileName()), placed.taken),
+            relativePath);
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     case BatchSubtitleFiles::Replacement::Kind::writeFailed:

@@ -5,6 +5,7 @@
 #include "batch/run/BatchRunControl.h"
 
 #include "batch/common/BatchSubtitleFiles.h"
+#include "batch/intake/BatchVideoCandidate.h"
 #include "batch/run/BatchDocumentSplit.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
@@ -47,8 +48,11 @@ BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop
         // A file beside the video that holds the subtitle's name but cannot
         // be read as it is never written over: no recognition is spent on it.
         if (!destination->inOutputFolder && fileSystem().exists(destination->url.toLocalFile())) {
+            const QString taken = destination->url.toLocalFile();
             list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
-                               QFileInfo(destination->url.toLocalFile()).fileName())),
+                               QFileInfo(taken).fileName(),
+                               BatchVideoCandidate::subtitleProblem(
+                                   BatchVideoCandidate::examineSubtitle(taken, fileSystem())))),
                            item.relativePath);
             continue;
         }
@@ -156,10 +160,12 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
         break;
     case BatchSubtitleFiles::Replacement::Kind::refused:
         list_.setStage(destination.inOutputFolder
-                           ? BatchSubtitleStage::failed(localizedMessageFormat(
-                                 "字幕生成成功但写入失败：%1$@", {OutputCommit::refusal(path)}))
-                           : BatchSubtitleStage::failed(
-                                 BatchItemMessages::subtitleNameTaken(QFileInfo(path).fileName())),
+                           ? BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QFileInfo(path).fileName()),
+                                                        placed.taken)
+                           : BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
+                                 QFileInfo(path).fileName(),
+                                 BatchVideoCandidate::subtitleProblem(
+                                     BatchVideoCandidate::examineSubtitle(path, fileSystem())))),
                        relativePath);
         co_return;
     case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:

@@ -1,6 +1,7 @@
 #include "batch/stages/BatchDiskStages.h"
 
 #include "batch/common/BatchFileSystem.h"
+#include "batch/intake/BatchVideoCandidate.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
 
@@ -95,7 +96,9 @@ void BatchDiskStages::refreshDerivedState(const QString &relativePath, const std
         item.stage = stageFromDisk(item);
         item.containerNote = outputs_.containerNote(item, item.stage.kind == BatchSubtitleStage::Kind::done);
         if (unreadableSibling)
-            item.markSiblingSubtitleUnreadable(QFileInfo(*unreadableSibling).fileName());
+            item.markSiblingSubtitleUnreadable(
+                QFileInfo(*unreadableSibling).fileName(),
+                BatchVideoCandidate::subtitleProblem(BatchVideoCandidate::examineSubtitle(*unreadableSibling, fileSystem_)));
         if (videoUndecodable && item.stage.kind != BatchSubtitleStage::Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
     });

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -46,6 +47,7 @@ QFont detailFont() { return font(10.5); }
 QString retryText() { return localized("重试"); }
 QString removeText() { return localized("移出"); }
 QString changeOutputText() { return localized("更改输出位置…"); }
+QString replaceTakenText() { return localized("替换…"); }
 
 bool isFailed(const BatchItemListModel::Row &row)
 {
@@ -57,10 +59,46 @@ int textWidth(const QFont &used, const QString &text)
     return QFontMetrics(used).horizontalAdvance(text);
 }
 
+// A failure's headline in at most two lines of `width`: wrapped at words
+// (or between Chinese characters), and when it would take more, the second
+// line ends with "…" after its last whole word, never inside one.
+QString failureHeadline(const QString &headline, int width)
+{
+    QTextLayout layout(headline, stageFont());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QList<QTextLine> lines;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << line;
+    }
+    layout.endLayout();
+    if (lines.size() <= 2)
+        return headline;
+    const QFontMetrics metrics(stageFont());
+    const QString first = headline.left(lines[0].textLength()).trimmed();
+    QString second = headline.mid(lines[1].textStart(), lines[1].textLength()).trimmed();
+    const QString ellipsis = QStringLiteral("…");
+    while (!second.isEmpty() && metrics.horizontalAdvance(second + ellipsis) > width) {
+        // A whole word goes; a run without blanks (Chinese) a character.
+        const qsizetype blank = second.lastIndexOf(QLatin1Char(' '));
+        second = blank > 0 ? second.left(blank).trimmed() : second.chopped(1);
+    }
+    return first + QLatin1Char('\n') + second + ellipsis;
+}
+
+QString shownHeadline(const BatchItemListModel::Row &row)
+{
+    const QString headline = BatchListRules::stageHeadline(row.stageText);
+    return isFailed(row) ? failureHeadline(headline, failedLabelWidth) : headline;
+}
+
 // The stage label: one line, or for a failure at most two within 260.
 QRect stageLabelSize(const BatchItemListModel::Row &row)
 {
-    const QString headline = BatchListRules::stageHeadline(row.stageText);
+    const QString headline = shownHeadline(row);
     const QFontMetrics metrics(stageFont());
     if (!isFailed(row))
         return QRect(0, 0, metrics.horizontalAdvance(headline), metrics.height());
@@ -146,16 +184,26 @@ BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const
                 const int width = textWidth(linkFont(), changeOutputText());
                 made.changeOutputFolder = QRect(right - width + 1, y + lineGap, width, QFontMetrics(linkFont()).height());
                 detailRight = made.changeOutputFolder.left() - 8 - 1;
+            } else if (row.item->stage.takenName) {
+                const int width = textWidth(linkFont(), replaceTakenText());
+                made.replaceTakenName = QRect(right - width + 1, y + lineGap, width, QFontMetrics(linkFont()).height());
+                detailRight = made.replaceTakenName.left() - 8 - 1;
             }
             const int width = std::max(40, detailRight - detailLeft + 1);
             const QRect wrapped = QFontMetrics(detailFont())
                                       .boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, *detail);
             made.failureDetail = QRect(detailLeft, y + lineGap, width, wrapped.height());
-            y = std::max(made.failureDetail.bottom(), made.changeOutputFolder.bottom()) + 1;
+            y = std::max({made.failureDetail.bottom(), made.changeOutputFolder.bottom(), made.replaceTakenName.bottom()})
+                + 1;
         }
     }
     made.height = y + marginY - rect.top() + 1; // the divider under the row
     return made;
+}
+
+QString BatchItemDelegate::shownStageHeadline(const BatchItemListModel::Row &row)
+{
+    return shownHeadline(row);
 }
 
 BatchItemDelegate::Hit BatchItemDelegate::hitTest(const Geometry &geometry, const BatchItemListModel::Row &row,
@@ -169,6 +217,8 @@ BatchItemDelegate::Hit BatchItemDelegate::hitTest(const Geometry &geometry, cons
         return Hit::remove;
     if (!geometry.changeOutputFolder.isEmpty() && geometry.changeOutputFolder.contains(point))
         return Hit::changeOutputFolder;
+    if (!geometry.replaceTakenName.isEmpty() && geometry.replaceTakenName.contains(point))
+        return Hit::replaceTakenName;
     Q_UNUSED(row);
     return Hit::row;
 }
@@ -238,7 +288,7 @@ void BatchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
 
     painter->setFont(stageFont());
     painter->setPen(BatchListRules::stageColor(item.stage));
-    const QString headline = BatchListRules::stageHeadline(row.stageText);
+    const QString headline = shownHeadline(row);
     if (isFailed(row))
         painter->drawText(at.stageLabel, Qt::AlignRight | Qt::AlignVCenter | Qt::TextWordWrap, headline);
     else
@@ -257,6 +307,11 @@ void BatchItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opt
         painter->setFont(linkFont());
         painter->setPen(link);
         painter->drawText(at.changeOutputFolder, Qt::AlignCenter, changeOutputText());
+    }
+    if (!at.replaceTakenName.isEmpty()) {
+        painter->setFont(linkFont());
+        painter->setPen(link);
+        painter->drawText(at.replaceTakenName, Qt::AlignCenter, replaceTakenText());
     }
     painter->restore();
 }

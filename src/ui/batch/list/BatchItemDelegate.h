@@ -12,7 +12,7 @@
 class BatchItemDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    enum class Hit { none, checkbox, retry, remove, changeOutputFolder, row };
+    enum class Hit { none, checkbox, retry, remove, changeOutputFolder, replaceTakenName, row };
 
     // Where a row's parts are, for painting and for clicks.
     struct Geometry {
@@ -25,6 +25,7 @@ public:
         QRect progressLine;      // empty unless active
         QRect failureDetail;     // empty without a detail
         QRect changeOutputFolder; // empty unless offered
+        QRect replaceTakenName;   // empty unless a user's file holds an output name
         int height = 0;
     };
 
@@ -32,6 +33,9 @@ public:
 
     static Geometry geometry(const QRect &rect, const BatchItemListModel::Row &row);
     static Hit hitTest(const Geometry &geometry, const BatchItemListModel::Row &row, const QPoint &point);
+    // The stage label as drawn: a failure's headline in at most two lines,
+    // ended with "…" after a whole word when it needs more.
+    static QString shownStageHeadline(const BatchItemListModel::Row &row);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -75,6 +75,10 @@ void BatchItemListView::activate(const QString &relativePath, BatchItemDelegate:
         if (!busy)
             context_.outputs.chooseOutputFolder();
         return;
+    case BatchItemDelegate::Hit::replaceTakenName:
+        if (!busy)
+            replaceTakenName(relativePath);
+        return;
     case BatchItemDelegate::Hit::row:
         focusPreview(relativePath);
         return;
@@ -117,6 +121,17 @@ void BatchItemListView::retryItem(const QString &relativePath)
         return;
     }
     start();
+}
+
+void BatchItemListView::replaceTakenName(const QString &relativePath)
+{
+    const BatchSubtitleItem *item = context_.manager.item(relativePath);
+    if (!item || !item->stage.takenName)
+        return;
+    // Copied: the answer to the question comes after the list may have changed.
+    const BatchTakenName taken = *item->stage.takenName;
+    if (context_.outputs.replaceTakenName(taken))
+        retryItem(relativePath);
 }
 
 void BatchItemListView::removeFromList(const QString &relativePath)

@@ -25,6 +25,9 @@ public:
     // The row actions (what the clicks and the menu call).
     void focusPreview(const QString &relativePath);
     void retryItem(const QString &relativePath);
+    // The row's offer to replace the user's file at an output name: asked,
+    // then the item tried again.
+    void replaceTakenName(const QString &relativePath);
     void removeFromList(const QString &relativePath);
     void revealInFileManager(const QString &relativePath);
 

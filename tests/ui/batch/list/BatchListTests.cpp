@@ -1,6 +1,7 @@
 #include "app/ThemePalette.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "batch/list/BatchSubtitleServices.h"
+#include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
@@ -636,6 +637,50 @@ TEST_F(BatchItemRows, FailureDetailAndOutputFolderOffer)
     EXPECT_FALSE(noPlace.changeOutputFolder.isEmpty());
     EXPECT_GT(noPlace.height, single.height);
     EXPECT_TRUE(view->rowGeometry(QStringLiteral("pending.mp4")).retry.isEmpty());
+}
+
+// A failure's headline is drawn whole in its two lines, or cut after a
+// whole word with "…"; in every interface language. The unreadable
+// subtitle's reason keeps its headline short and its explanation below.
+TEST_F(BatchItemRows, AFailureHeadlineFitsItsTwoLinesWithoutStoppingMidWord)
+{
+    const QString longEnglish = QStringLiteral(
+        "The subtitle file next to this video could not be read because its permissions do not allow it, "
+        "so nothing was recognised");
+    const QList<BatchSubtitleStage> failures{
+        BatchSubtitleStage::failed(
+            BatchItemMessages::subtitleNameTaken(QStringLiteral("a-long-lecture-recording.srt"), localizedMessage("没有读权限"))),
+        BatchSubtitleStage::failed(
+            BatchItemMessages::subtitleNameTaken(QStringLiteral("talk.srt"), localizedMessage("链接指向的文件不存在"))),
+        BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QStringLiteral("talk_原文字幕.mp4"))),
+        BatchSubtitleStage::failed(verbatimMessage(longEnglish)),
+    };
+    for (const AppLanguage::Case language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
+        AppLanguage::apply(AppLanguage(language));
+        for (const BatchSubtitleStage &failure : failures) {
+            QList<BatchSubtitleItem> items = tab.manager->items();
+            items[0].stage = failure;
+            tab.manager->setItems(items);
+            flushFrames(view->listModel());
+            const int row = view->listModel().rowOf(items[0].relativePath);
+            const BatchItemListModel::Row shown = view->listModel().row(row);
+            const QString headline = BatchListRules::stageHeadline(shown.stageText);
+            const QString drawn = BatchItemDelegate::shownStageHeadline(shown);
+            SCOPED_TRACE(drawn.toStdString());
+            if (failure.message.text() != longEnglish) {
+                // Our own reasons fit whole.
+                EXPECT_EQ(drawn, headline);
+                EXPECT_FALSE(BatchListRules::failureDetail(shown.stageText).value_or(QString()).isEmpty());
+                continue;
+            }
+            ASSERT_TRUE(drawn.endsWith(QStringLiteral("…")));
+            const QString kept = drawn.chopped(1).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            ASSERT_TRUE(headline.startsWith(kept)) << kept.toStdString();
+            EXPECT_EQ(headline.at(kept.size()), QLatin1Char(' ')) << "cut inside a word";
+            EXPECT_EQ(drawn.count(QLatin1Char('\n')), 1);
+        }
+    }
+    AppLanguage::apply(AppLanguage(AppLanguage::zhHans));
 }
 
 TEST_F(BatchItemRows, RetryWithMissingModelsSetsAGateAndStartsNothing)

@@ -4,7 +4,11 @@
 #include "TestSupport.h"
 #include "WithoutReadOverride.h"
 
+#include "app/AppState.h"
 #include "batch/list/BatchSubtitleManager.h"
+#include "services/AppLanguage.h"
+#include "ui/batch/list/BatchItemDelegate.h"
+#include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
@@ -86,6 +90,35 @@ TEST_F(BatchWindowSidecar, ASubtitleThatCannotBeReadIsNamedAndItsVideoIsNotOffer
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
     EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-window-unreadable-sidecar.png")));
+
+    // In every interface language the row's reason is drawn whole, its
+    // explanation below it.
+    const struct {
+        AppLanguage::Case language;
+        const char *name;
+    } languages[] = {{AppLanguage::zhHant, "zh-Hant"}, {AppLanguage::en, "en"}, {AppLanguage::zhHans, "zh-Hans"}};
+    for (const auto &language : languages) {
+        SCOPED_TRACE(language.name);
+        app->appState()->setAppLanguage(AppLanguage(language.language));
+        BatchItemListView *shownList = list();
+        ASSERT_TRUE(waitFor([&] {
+            shownList = list();
+            if (!shownList)
+                return false;
+            const int at = shownList->listModel().rowOf(QStringLiteral("a-harbour.mp4"));
+            return at >= 0
+                   && shownList->listModel().row(at).stageText
+                          == manager().item(QStringLiteral("a-harbour.mp4"))->stage.message.text();
+        }));
+        const BatchItemListModel::Row row =
+            shownList->listModel().row(shownList->listModel().rowOf(QStringLiteral("a-harbour.mp4")));
+        const QString headline = BatchListRules::stageHeadline(row.stageText);
+        EXPECT_EQ(BatchItemDelegate::shownStageHeadline(row), headline);
+        EXPECT_FALSE(BatchListRules::failureDetail(row.stageText).value_or(QString()).isEmpty());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-window-unreadable-sidecar-")
+                                          + QLatin1String(language.name) + QStringLiteral(".png")));
+    }
 }
 
 } // namespace

@@ -1,0 +1,152 @@
+// A user's video at the name the batch would burn to, as the batch tab of
+// the application's main window meets it: the run leaves it alone and the
+// row says so; the row's 替换… asks, and only on yes the file goes to the
+// Trash and the video is burned.
+#include "BatchWindowRunSupport.h"
+
+#include "batch/common/BatchOutputMark.h"
+#include "batch/list/BatchSubtitleManager.h"
+#include "ui/batch/list/BatchItemDelegate.h"
+#include "ui/batch/list/BatchItemListModel.h"
+#include "ui/batch/list/BatchItemListView.h"
+#include "ui/batch/tab/BatchSubtitleModeView.h"
+#include "ui/shell/HomeView.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <cstring>
+
+namespace {
+
+using Kind = BatchSubtitleStage::Kind;
+using batchwindow::named;
+using batchwindow::waitFor;
+
+// What the Trash holds for the item that stood at `original`.
+QByteArray trashedFrom(const QString &original)
+{
+    const QString trash =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
+    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(original, "/"));
+    for (const QString &name : QDir(trash + QStringLiteral("/info")).entryList(QDir::Files)) {
+        const QString info = QString::fromUtf8(testsupport::readFile(trash + QStringLiteral("/info/") + name));
+        if (info.contains(QStringLiteral("\nPath=") + encoded + u'\n'))
+            return testsupport::readFile(trash + QStringLiteral("/files/") + name.chopped(int(strlen(".trashinfo"))));
+    }
+    return {};
+}
+
+// One video with its subtitle beside it; the burn is the real one.
+class BatchWindowOutputName : public batchwindow::BatchWindowFixture {
+protected:
+    void SetUp() override
+    {
+        if (!testsupport::haveFFmpeg())
+            GTEST_SKIP() << "ffmpeg is not installed";
+        QDir().mkpath(videos());
+        testsupport::makeMediaFixture(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc2=size=320x180:rate=15:duration=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+             QStringLiteral("-i"), QStringLiteral("sine=frequency=440:duration=2"), QStringLiteral("-c:v"),
+             QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+             QStringLiteral("-shortest"), QDir(videos()).filePath(QStringLiteral("harbour.mp4"))});
+        testsupport::writeFile(QDir(videos()).filePath(QStringLiteral("harbour.srt")),
+                               "1\n00:00:00,000 --> 00:00:01,500\nBoats come in at dawn.\n");
+        launch({}, QSize(1440, 940));
+        if (HasFatalFailure())
+            return;
+        window()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    }
+
+    void TearDown() override { closeApplication(); }
+
+    BatchItemListView *list() const { return named<BatchItemListView>(*window(), QStringLiteral("batchItemList")); }
+    QDialog *sheet() const
+    {
+        QDialog *dialog = tab() ? tab()->preRunCheckSheet() : nullptr;
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    void picture(const QString &step)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QDir().mkpath(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots"));
+        EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-output-name-") + step
+                                          + QStringLiteral(".png")));
+    }
+    // Clicks the row's 替换… where the list draws it.
+    void clickReplace(const QString &relativePath)
+    {
+        BatchItemDelegate::Geometry at;
+        ASSERT_TRUE(waitFor([&] {
+            at = list()->rowGeometry(relativePath);
+            return !at.replaceTakenName.isEmpty();
+        }));
+        list()->scrollTo(list()->model()->index(list()->listModel().rowOf(relativePath), 0));
+        at = list()->rowGeometry(relativePath);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, at.replaceTakenName.center());
+    }
+};
+
+} // namespace
+
+TEST_F(BatchWindowOutputName, TheUsersFileAtTheBurnedNameStaysUntilTheRowIsToldToReplaceIt)
+{
+    auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
+    ASSERT_TRUE(home);
+    HomeCard *card = home->cards()[2];
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
+    OpenPanelResult chosen;
+    chosen.urls << QUrl::fromLocalFile(videos());
+    panel.answers << chosen;
+    click("batchEmptyChooseFolder");
+    ASSERT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return stage("harbour.mp4").kind == Kind::srtReady; }));
+
+    // The user's own file under the name the burn would take.
+    const QString burned = batchruntest::burnedVideoPath(manager(), QStringLiteral("harbour.mp4"));
+    QDir().mkpath(QFileInfo(burned).path());
+    const QByteArray users("the user's own cut of the harbour video");
+    testsupport::writeFile(burned, users);
+
+    click("batchStart");
+    ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        auto *start = named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart"));
+        return start && start->isEnabled();
+    }));
+    QTest::mouseClick(named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary().has_value(); }));
+    const BatchSubtitleStage failed = stage("harbour.mp4");
+    ASSERT_TRUE(failed.isFailed()) << failed.message.text().toStdString();
+    ASSERT_TRUE(failed.takenName.has_value());
+    EXPECT_EQ(failed.message, BatchItemMessages::outputNameTaken(QFileInfo(burned).fileName()));
+    EXPECT_EQ(testsupport::readFile(burned), users);
+    EXPECT_TRUE(trashedFrom(burned).isEmpty());
+    picture(QStringLiteral("1-refused"));
+
+    // Declined: nothing moves, nothing runs.
+    alerts.answer = false;
+    clickReplace(QStringLiteral("harbour.mp4"));
+    ASSERT_TRUE(waitFor([&] { return alerts.asked.size() == 1; }));
+    EXPECT_TRUE(alerts.asked.first().contains(QFileInfo(burned).fileName())) << alerts.asked.first().toStdString();
+    EXPECT_FALSE(manager().isBusy());
+    EXPECT_EQ(testsupport::readFile(burned), users);
+    EXPECT_TRUE(stage("harbour.mp4").isFailed());
+
+    // Taken: the user's file is in the Trash and the video is burned.
+    alerts.answer = true;
+    clickReplace(QStringLiteral("harbour.mp4"));
+    ASSERT_TRUE(waitFor([&] { return alerts.asked.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && stage("harbour.mp4").kind == Kind::done; }))
+        << stage("harbour.mp4").message.text().toStdString();
+    EXPECT_EQ(trashedFrom(burned), users);
+    EXPECT_NE(testsupport::readFile(burned), users);
+    EXPECT_TRUE(BatchOutputMark::isOwn(burned));
+    picture(QStringLiteral("2-replaced"));
+}
