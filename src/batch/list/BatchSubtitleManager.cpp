@@ -172,6 +172,8 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     connect(intake_.get(), &BatchIntake::scanOfAnotherFolderStarted, this,
             [this] { runRecord_->setLastRunSummary(std::nullopt); });
     connect(intake_.get(), &BatchIntake::listCleared, this, [this] { runRecord_->setActiveProgress(std::nullopt); });
+    connect(stylePreview_.get(), &BatchStylePreview::replacedSourceFound, this,
+            [this] { diskStages_->failReplacedSources(); });
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
