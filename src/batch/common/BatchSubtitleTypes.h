@@ -161,8 +161,9 @@ enum class BatchOutputLocation { subfolder, sourceFolder };
 enum class BatchVideoQuality { high, balanced, small };
 enum class VideoOrientation { landscape, portrait };
 
-// Every setting of a batch run; held in memory only, so each launch starts
-// from these defaults.
+// Every setting of a batch run. The list keeps the subtitle content and the
+// emphasis across launches (BatchStoredChoices); the rest start from these
+// defaults at each launch.
 struct BatchSubtitleStyle {
     BatchSubtitleLayout landscape{28, 0.04, SentenceSplitter::Tier::original, std::nullopt};
     BatchSubtitleLayout portrait{18, 0.06, SentenceSplitter::Tier::original, 14};

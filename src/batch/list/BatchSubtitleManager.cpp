@@ -13,6 +13,7 @@
 #include "batch/style/BatchStylePreview.h"
 #include "services/Localization.h"
 #include "services/ObservedField.h"
+#include "batch/list/BatchStoredChoices.h"
 #include "services/SettingsStore.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
+      style_(BatchStoredChoices::withStoredChoices(*defaults_, BatchSubtitleStyle{})),
       listAdapter_(std::make_unique<ListAdapter>(*this)),
       readiness_(std::make_unique<BatchReadiness>(std::move(static_cast<BatchReadiness::Services &>(services)),
                                                   defaults_, *listAdapter_))
@@ -245,6 +247,7 @@ void BatchSubtitleManager::setFolderURL(const QUrl &value)
 
 void BatchSubtitleManager::setStyle(const BatchSubtitleStyle &value)
 {
+    BatchStoredChoices::storeChanges(*defaults_, style_, value);
     assignObserved(*this, style_, value, &BatchSubtitleManager::styleChanged);
 }
 
