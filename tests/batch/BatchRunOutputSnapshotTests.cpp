@@ -3,6 +3,7 @@
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchRunControl.h"
+#include "batch/stages/BatchDiskStages.h"
 #include "subtitles/SRTCodec.h"
 #include "transcode/export/EditExportSession.h"
 
@@ -23,6 +24,8 @@ namespace {
 struct Setting {
     const char *name;
     std::function<void(BatchSubtitleStyle &)> apply;
+    // What the setting needs to name a file at all.
+    std::function<void(BatchSubtitleStyle &)> base = [](BatchSubtitleStyle &) {};
 };
 
 enum class Moment { recognising, preparing, burning, afterTheRun };
@@ -64,7 +67,9 @@ TEST(BatchRunOutputSnapshot, AVideoIsBurnedFromTheFileItsPrepareWroteWhateverCha
         {"split tier", [](BatchSubtitleStyle &style) { style.landscape.splitTier = SentenceSplitter::Tier::sentence; }},
         {"length cap", [](BatchSubtitleStyle &style) { style.landscape.maxCharsPerCue = 12; }},
         {"subtitle content", [](BatchSubtitleStyle &style) { style.subtitleMode = BilingualDisplayMode::bilingual; }},
-        {"split timing", [](BatchSubtitleStyle &style) { style.splitTiming = BatchSplitTiming::afterTranslation; }},
+        // The timing names a file only where the text is split.
+        {"split timing", [](BatchSubtitleStyle &style) { style.splitTiming = BatchSplitTiming::afterTranslation; },
+         [](BatchSubtitleStyle &style) { style.landscape.splitTier = SentenceSplitter::Tier::sentence; }},
     };
     const struct {
         Moment moment;
@@ -93,6 +98,7 @@ TEST(BatchRunOutputSnapshot, AVideoIsBurnedFromTheFileItsPrepareWroteWhateverCha
             BatchSubtitleManager &manager = *harness.manager;
             BatchSubtitleStyle before = manager.style();
             before.targetLanguageName = QStringLiteral("简体中文");
+            setting.base(before);
             manager.setStyle(before);
             harness.addClips({QStringLiteral("a.mp4"), QStringLiteral("b.mp4")});
             BatchSubtitleStyle after = before;
@@ -130,9 +136,15 @@ TEST(BatchRunOutputSnapshot, AVideoIsBurnedFromTheFileItsPrepareWroteWhateverCha
             if (when.moment == Moment::afterTheRun) {
                 ASSERT_EQ(harness.stage("a.mp4").kind, Kind::done);
                 plantStale();
-                // As every setting control does after a change.
+                // As every setting control does after a change, over a
+                // scanned list: the stages the files give under the new
+                // settings.
                 manager.setStyle(after);
-                manager.refreshStagesFromDisk();
+                manager.updateItems([](const BatchSubtitleItem &) { return true; },
+                                    [&manager](BatchSubtitleItem &item) {
+                                        item.stage = manager.diskStages().stageFromDisk(item);
+                                    });
+                ASSERT_EQ(harness.stage("a.mp4").kind, Kind::srtReady);
                 changed = true;
                 burns.clear();
                 manager.setSelectedIDs({"a.mp4", "b.mp4"});

@@ -118,9 +118,10 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
     // turn starts: the settings stay live during a run, and a change
     // reaches the next video, never half of this one. Its burn takes the
     // same snapshot.
-    outputSnapshots_.insert(relativePath, BatchOutputSnapshot::of(list_.style()));
-    const BatchSubtitleStyle style = outputSnapshots_.value(relativePath).style;
-    const BilingualDisplayMode workingMode = outputSnapshots_.value(relativePath).mode;
+    const BatchOutputSnapshot snapshot = BatchOutputSnapshot::of(list_.style());
+    outputSnapshots_.insert(relativePath, snapshot);
+    const BatchSubtitleStyle style = snapshot.style;
+    const BilingualDisplayMode workingMode = snapshot.mode;
     const BatchSubtitleLayout layout = style.layout(item);
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     const LocalizedMessage failurePrefix = workingMode == BilingualDisplayMode::originalOnly
