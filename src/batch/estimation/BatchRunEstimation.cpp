@@ -1,6 +1,7 @@
 #include "batch/estimation/BatchRunEstimation.h"
 
 #include "batch/common/BatchOptions.h"
+#include "batch/common/BatchSourcePins.h"
 #include "batch/common/BatchSubtitleFiles.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "services/Localization.h"
@@ -106,7 +107,10 @@ std::optional<BatchRunEstimation::SubtitleMeasure> BatchRunEstimation::measureSu
 
 void BatchRunEstimation::makeRunEstimate(Burns burnsWhat, std::function<void(const BatchRunEstimate &)> done)
 {
-    const QList<BatchSubtitleItem> selection = list_.selectedItems();
+    QList<BatchSubtitleItem> selection = list_.selectedItems();
+    // A video whose folder was swapped since it was listed is another's:
+    // nothing of it is read, and the run will not take it.
+    selection.removeIf([](const BatchSubtitleItem &item) { return BatchSourcePins::replacement(item).has_value(); });
     // A burn again of finished videos recognises and translates nothing.
     const bool translates = burnsWhat == Burns::videosToMake && runTranslates(list_.style());
     // Also without a translation: what of them cannot be read is said

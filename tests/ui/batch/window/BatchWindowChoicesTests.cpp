@@ -2,6 +2,7 @@
 
 #include "batch/outputs/BatchOutputNaming.h"
 #include "ui/batch/list/BatchItemListView.h"
+#include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/shell/HomeView.h"
 #include "ui/widgets/SegmentedControl.h"
 
@@ -232,4 +233,44 @@ TEST_F(BatchWindowChoices, SubtitleContentAndEmphasisAreThereAfterARestart)
             && emphasis->currentData().toInt() == int(SubtitleEmphasisStyle::yellowShadow);
     }));
     screenshot(*window(), QStringLiteral("3-choices-after-restart"));
+}
+
+TEST_F(BatchWindowChoices, AFolderSwappedAfterTheScanShowsNoPictureOfTheOtherFolderAndBurnsNothing)
+{
+    scanVideos();
+    // Another folder with videos and subtitles of the same names takes the
+    // scanned folder's place.
+    const QString other = folder.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    for (const char *stem : {"a", "b", "c"}) {
+        const QString name = QString::fromLatin1(stem);
+        ASSERT_TRUE(QFile::copy(QDir(videos()).filePath(name + QStringLiteral(".mp4")),
+                                QDir(other).filePath(name + QStringLiteral(".mp4"))));
+        testsupport::writeFile(QDir(other).filePath(name + QStringLiteral(".srt")),
+                               "1\n00:00:00,000 --> 00:00:10,000\nforeign\n");
+    }
+    const QString moved = videos() + QStringLiteral(".moved");
+    ASSERT_TRUE(QDir().rename(videos(), moved));
+    ASSERT_TRUE(QFile::link(other, videos()));
+
+    click("batchStart");
+    ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
+    QDialog *check = sheet();
+    ASSERT_TRUE(waitFor([&] { return !tab()->state().isRenderingPreview(); }));
+    // The estimate read none of the other folder's subtitles.
+    ASSERT_TRUE(tab()->state().runEstimate());
+    EXPECT_EQ(tab()->state().runEstimate()->translationCharacters, 0);
+    const QList<BatchStylePreview::StylePreviewSample> &samples = tab()->state().previewSamples();
+    ASSERT_EQ(samples.size(), 1);
+    EXPECT_TRUE(samples.first().image.isNull()) << "no picture of the other folder";
+    ASSERT_TRUE(samples.first().failureReason);
+    EXPECT_EQ(samples.first().failureReason->text(), BatchItemMessages::sourceFolderReplacedSinceListed().text());
+    screenshot(*check, QStringLiteral("4-swapped-folder-check"));
+    clickIn(*check, "batchPreRunStart");
+    ASSERT_TRUE(waitFor([&] { return sheet() == nullptr && !manager().isBusy(); }));
+    for (const QString name : {QStringLiteral("a.mp4"), QStringLiteral("b.mp4"), QStringLiteral("c.mp4")})
+        EXPECT_EQ(stage(name), BatchSubtitleStage::failed(BatchItemMessages::sourceFolderReplacedSinceListed()))
+            << name.toStdString() << ": " << stage(name).message.text().toStdString();
+    // Nothing was written into the other folder.
+    EXPECT_EQ(QDir(other).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(), 6);
 }
