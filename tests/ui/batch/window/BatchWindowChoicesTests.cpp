@@ -233,6 +233,9 @@ TEST_F(BatchWindowChoices, SubtitleContentAndEmphasisAreThereAfterARestart)
             && emphasis->currentData().toInt() == int(SubtitleEmphasisStyle::yellowShadow);
     }));
     screenshot(*window(), QStringLiteral("3-choices-after-restart"));
+    // The defaults again, for whatever runs next in this process.
+    choose("batchSubtitleModePicker", int(BatchSubtitleStyle{}.subtitleMode));
+    choose("batchEmphasis", int(BatchSubtitleStyle{}.emphasis));
 }
 
 TEST_F(BatchWindowChoices, AFolderSwappedAfterTheScanShowsNoPictureOfTheOtherFolderAndBurnsNothing)
