@@ -1,4 +1,5 @@
 #include "batch/intake/BatchIntake.h"
+#include "batch/list/BatchStoredChoices.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "batch/readiness/BatchReadiness.h"
 #include "batch/run/BatchRunControl.h"
@@ -6,10 +7,12 @@
 #include "LogRecorder.h"
 #include "batch/list/BatchSubtitleServices.h"
 #include "services/LocalizedMessage.h"
+#include "services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 using Kind = BatchSubtitleStage::Kind;
 
@@ -148,4 +151,40 @@ TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
     EXPECT_EQ(lines[3].level, KlemvoLogger::Level::error);
     EXPECT_TRUE(lines[3].message.startsWith(QStringLiteral("other：done → 失败：字幕没地方存，识别没有开始（一秒算力没花）。\n\n")));
     EXPECT_TRUE(lines[3].message.endsWith(BatchItemMessages::noPlaceExplanation().text()));
+}
+
+// The subtitle content and the emphasis chosen are there at the next
+// launch (a new list over the same settings file); a stored value no
+// longer known leaves the default.
+TEST(BatchManagerState, SubtitleContentAndEmphasisAreKeptForTheNextLaunch)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.json"));
+    {
+        SettingsStore store(file);
+        BatchSubtitleManager::Services services;
+        services.defaults = &store;
+        BatchSubtitleManager manager(std::move(services));
+        BatchSubtitleStyle style = manager.style();
+        style.subtitleMode = BilingualDisplayMode::bilingualTranslatedFirst;
+        style.emphasis = SubtitleEmphasisStyle::yellowShadow;
+        manager.setStyle(style);
+    }
+    {
+        SettingsStore store(file);
+        BatchSubtitleManager::Services services;
+        services.defaults = &store;
+        BatchSubtitleManager manager(std::move(services));
+        EXPECT_EQ(manager.style().subtitleMode, BilingualDisplayMode::bilingualTranslatedFirst);
+        EXPECT_EQ(manager.style().emphasis, SubtitleEmphasisStyle::yellowShadow);
+        // The other settings start from their defaults.
+        EXPECT_EQ(manager.style().landscape, BatchSubtitleStyle{}.landscape);
+        store.setString(BatchStoredChoices::subtitleModeKey, QStringLiteral("no such mode"));
+    }
+    SettingsStore store(file);
+    BatchSubtitleManager::Services services;
+    services.defaults = &store;
+    BatchSubtitleManager manager(std::move(services));
+    EXPECT_EQ(manager.style().subtitleMode, BatchSubtitleStyle{}.subtitleMode);
+    EXPECT_EQ(manager.style().emphasis, SubtitleEmphasisStyle::yellowShadow);
 }

@@ -251,3 +251,30 @@ TEST(BatchRunEstimate, OnlyTheSelectionIsCosted)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].fileName, QStringLiteral("ticked.mp4"));
 }
+
+// Burning finished videos again costs their burn and their size, and no
+// recognition or translation; a run that makes videos leaves finished ones
+// out.
+TEST(BatchRunEstimate, ABurnAgainOfFinishedVideosCostsTheirBurn)
+{
+    EstimateFixture fixture;
+    for (const char *name : {"a.mp4", "b.mp4", "c.mp4"}) {
+        fixture.add(QString::fromLatin1(name), Kind::done, 1920, 1080, 30);
+        fixture.writeSRT(QString::fromLatin1(name), englishCue);
+    }
+    fixture.add(QStringLiteral("pending.mp4"), Kind::pendingSRT, 1920, 1080, 30);
+    std::optional<BatchRunEstimate> again;
+    fixture.estimation.makeRunEstimate(BatchRunEstimation::Burns::finishedVideos,
+                                       [&](const BatchRunEstimate &value) { again = value; });
+    ASSERT_TRUE(batchtest::waitFor([&] { return again.has_value(); }));
+    // Three 30 s videos: 3 × 30 × (0.04 + 0.07 × 2.0736).
+    EXPECT_NEAR(again->burnSeconds, 16.66368, 1e-9);
+    EXPECT_EQ(again->outputBytes, 3 * 53'887'680);
+    EXPECT_EQ(again->translationCharacters, 0);
+    EXPECT_EQ(again->pendingRecognitionCount, 0);
+
+    const BatchRunEstimate making = fixture.estimate();
+    EXPECT_NEAR(making.burnSeconds, 5.55456, 1e-9);
+    EXPECT_EQ(making.outputBytes, 53'887'680);
+    EXPECT_EQ(making.pendingRecognitionCount, 1);
+}

@@ -255,6 +255,16 @@ LocalizedMessage subtitleFolderReplaced()
     return localizedMessage("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
 }
 
+LocalizedMessage sourceFolderReplacedSinceListed()
+{
+    return localizedMessage("视频所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取，也没有往里写；请重新扫描这个文件夹");
+}
+
+LocalizedMessage videoReplacedSinceListed()
+{
+    return localizedMessage("这个视频文件在加入列表之后被换成了别的文件，没有读取它；请把它从列表移除后重新加入");
+}
+
 // A short headline the row shows whole, then why and what to do.
 LocalizedMessage subtitleNameTaken(const QString &fileName, const LocalizedMessage &reason)
 {

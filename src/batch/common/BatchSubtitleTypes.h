@@ -6,6 +6,7 @@
 #include "subtitles/SubtitleEmphasisStyle.h"
 #include "subtitles/SubtitleFontChoice.h"
 #include "services/LocalizedMessage.h"
+#include "transcode/common/PinnedOutputFolders.h"
 #include "translation/TranslationProviderID.h"
 
 #include <QList>
@@ -133,6 +134,11 @@ struct BatchSubtitleItem {
     // the last burn of the subtitle it burned.
     std::optional<BatchUnreadBlocks> unreadOriginalBlocks;
     std::optional<BatchUnreadBlocks> unreadBurnedBlocks;
+    // The video's folder, and for a video added by itself the file, as the
+    // list took them (BatchSourcePins): nothing is read or written for the
+    // item once its path leads elsewhere. None for an item made otherwise.
+    std::optional<PinnedOutputFolders::Identity> folderIdentity;
+    std::optional<PinnedOutputFolders::Identity> fileIdentity;
 
     const QString &id() const { return relativePath; }
     // The row's word on the two above; none when everything was read.
@@ -182,8 +188,9 @@ enum class BatchOutputLocation { subfolder, sourceFolder };
 enum class BatchVideoQuality { high, balanced, small };
 enum class VideoOrientation { landscape, portrait };
 
-// Every setting of a batch run; held in memory only, so each launch starts
-// from these defaults.
+// Every setting of a batch run. The list keeps the subtitle content and the
+// emphasis across launches (BatchStoredChoices); the rest start from these
+// defaults at each launch.
 struct BatchSubtitleStyle {
     BatchSubtitleLayout landscape{28, 0.04, SentenceSplitter::Tier::original, std::nullopt};
     BatchSubtitleLayout portrait{18, 0.06, SentenceSplitter::Tier::original, 14};
@@ -308,6 +315,11 @@ LocalizedMessage undecodableVideo();
 LocalizedMessage outputFolderReplaced();
 LocalizedMessage sourceFolderReplaced();
 LocalizedMessage subtitleFolderReplaced();
+// The video's folder, or the video added by itself, is no longer the one
+// the list took: nothing is read from or written there until it is listed
+// again.
+LocalizedMessage sourceFolderReplacedSinceListed();
+LocalizedMessage videoReplacedSinceListed();
 // A file beside the video holds the name its recognised subtitle would
 // take but cannot be read as its subtitle: nothing is recognised into it.
 // `reason` is a short phrase (BatchVideoCandidate::subtitleProblem).

@@ -1,6 +1,7 @@
 #include "batch/estimation/BatchRunEstimation.h"
 
 #include "batch/common/BatchOptions.h"
+#include "batch/common/BatchSourcePins.h"
 #include "batch/common/BatchSubtitleFiles.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "services/Localization.h"
@@ -52,8 +53,10 @@ double burnFactor(const BatchSubtitleItem &item, bool hardware)
     return hardware ? hardwareBurnFactor(item) : hardwareBurnFactor(item) * softwareBurnSlowdown;
 }
 
-bool willBeBurned(Kind kind)
+bool willBeBurned(Kind kind, BatchRunEstimation::Burns burns)
 {
+    if (burns == BatchRunEstimation::Burns::finishedVideos)
+        return kind == Kind::done;
     return kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated;
 }
 
@@ -102,34 +105,38 @@ std::optional<BatchRunEstimation::SubtitleMeasure> BatchRunEstimation::measureSu
     return measure;
 }
 
-void BatchRunEstimation::makeRunEstimate(std::function<void(const BatchRunEstimate &)> done)
+void BatchRunEstimation::makeRunEstimate(Burns burnsWhat, std::function<void(const BatchRunEstimate &)> done)
 {
-    const QList<BatchSubtitleItem> selection = list_.selectedItems();
-    const bool translates = runTranslates(list_.style());
+    QList<BatchSubtitleItem> selection = list_.selectedItems();
+    // A video whose folder was swapped since it was listed is another's:
+    // nothing of it is read, and the run will not take it.
+    selection.removeIf([](const BatchSubtitleItem &item) { return BatchSourcePins::replacement(item).has_value(); });
+    // A burn again of finished videos recognises and translates nothing.
+    const bool translates = burnsWhat == Burns::videosToMake && runTranslates(list_.style());
     // Also without a translation: what of them cannot be read is said
     // before the run.
     QMap<QString, QUrl> toRead;
     for (const BatchSubtitleItem &item : selection) {
-        if (item.stage.kind == Kind::srtReady)
+        if (item.stage.kind == Kind::srtReady && burnsWhat == Burns::videosToMake)
             toRead.insert(item.relativePath, list_.originalSRTURLs().value(item.relativePath));
     }
     // The encoder is asked only when there is a burn to time: its first
     // answer may test-encode.
-    const bool burns = std::any_of(selection.cbegin(), selection.cend(), [](const BatchSubtitleItem &item) {
-        return willBeBurned(item.stage.kind) && item.durationSeconds > 0;
+    const bool burns = std::any_of(selection.cbegin(), selection.cend(), [burnsWhat](const BatchSubtitleItem &item) {
+        return willBeBurned(item.stage.kind, burnsWhat) && item.durationSeconds > 0;
     });
     struct Reading {
         QMap<QString, SubtitleMeasure> measures;
         bool hardware = true;
     };
     auto *watcher = new QFutureWatcher<Reading>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, selection, translates, done] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, selection, translates, burnsWhat, done] {
         const Reading reading = watcher->result();
         const QMap<QString, SubtitleMeasure> &measures = reading.measures;
         watcher->deleteLater();
         BatchRunEstimate estimate;
         for (const BatchSubtitleItem &item : selection) {
-            if (willBeBurned(item.stage.kind)) {
+            if (willBeBurned(item.stage.kind, burnsWhat)) {
                 if (item.durationSeconds > 0)
                     estimate.burnSeconds += item.durationSeconds * burnFactor(item, reading.hardware);
                 estimate.outputBytes += estimatedOutputBytes(item);

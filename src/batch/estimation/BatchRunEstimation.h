@@ -47,10 +47,19 @@ public:
                        QObject *parent = nullptr);
     ~BatchRunEstimation() override;
 
+    // Which of the selected videos the run burns: those still to be made
+    // (recognised and prepared as needed), or the finished ones burned
+    // again from the subtitles they have.
+    enum class Burns { videosToMake, finishedVideos };
+
     // What a run of the selection will cost. The subtitles are read off the
     // main thread; `done` is called on the main thread (never after this is
     // gone).
-    void makeRunEstimate(std::function<void(const BatchRunEstimate &)> done);
+    void makeRunEstimate(std::function<void(const BatchRunEstimate &)> done)
+    {
+        makeRunEstimate(Burns::videosToMake, std::move(done));
+    }
+    void makeRunEstimate(Burns burns, std::function<void(const BatchRunEstimate &)> done);
     // One row per selected item, in list order. Reads the subtitle files.
     QList<SubtitleStatsRow> subtitleStatsRows() const;
     SubtitleStatsRow subtitleStatsRow(const BatchSubtitleItem &item, bool translates) const;

@@ -1,5 +1,6 @@
 #include "batch/intake/BatchIntake.h"
 
+#include "batch/common/BatchSourcePins.h"
 #include "batch/intake/BatchVideoCandidate.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
@@ -11,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,6 +34,8 @@ struct BatchIntake::ScanRun {
     QStringList unreadableFolders; // below the folder, passed over by the listing
     // Files under a video's name the listing left out, and why.
     QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
+    // The folder of each listed file as the listing found it.
+    QHash<QString, BatchSourcePins::Pins> pins;
     std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
 };
 
@@ -42,6 +46,7 @@ struct Listing {
     std::optional<QList<QUrl>> files;
     QStringList unreadableFolders;
     QList<std::pair<QString, BatchVideoCandidate::Verdict>> leftOutFiles;
+    QHash<QString, BatchSourcePins::Pins> pins; // by file path
 };
 
 // The first few names, "a、b/c…", with the list mark of the interface
@@ -478,6 +483,7 @@ void BatchIntake::scan(const QUrl &folder)
         run->files = *found;
         run->unreadableFolders = listed.unreadableFolders;
         run->leftOutFiles = listed.leftOutFiles;
+        run->pins = listed.pins;
         run->results.resize(run->files.size());
         setScanProgress(ScanProgress{0, int(run->files.size())});
         if (run->files.isEmpty()) {
@@ -493,6 +499,10 @@ void BatchIntake::scan(const QUrl &folder)
         Listing listed;
         listed.files = collectMediaFiles(folder, prefix, suffixes, subfolders, [cancelled] { return cancelled->load(); },
                                          &listed.unreadableFolders, &listed.leftOutFiles, *fileSystem);
+        // The folders as they were listed: what the list takes is these
+        // very directories, whatever their paths lead to later.
+        for (const QUrl &file : listed.files.value_or(QList<QUrl>()))
+            listed.pins.insert(file.toLocalFile(), BatchSourcePins::pinsOf(file, false));
         return listed;
     }));
 }
@@ -577,6 +587,10 @@ void BatchIntake::finishScan(const std::shared_ptr<ScanRun> &run)
         if (result && result->access == MediaCompatibility::DecoderAccess::unsupported
             && item.stage.kind != Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
+        BatchSourcePins::apply(item, run->pins.value(item.url.toLocalFile()));
+        // Swapped while the scan probed it: what it found is another folder's.
+        if (const std::optional<LocalizedMessage> swapped = BatchSourcePins::replacement(item))
+            item.stage = BatchSubtitleStage::failed(*swapped);
     }
     list_.setItems(list);
     for (qsizetype index = 0; index < externalCount; ++index) {
@@ -654,11 +668,15 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
     const LocalizedMessage notice = leftOut.notice();
+    // Each video and its folder as the user handed them over.
+    QHash<QString, BatchSourcePins::Pins> pins;
+    for (const QUrl &video : std::as_const(videos))
+        pins.insert(video.toLocalFile(), BatchSourcePins::pinsOf(video, true));
     auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
     connect(probing, &QFutureWatcherBase::finished, this,
-            [this, probing, generation, videos, subtitles, refusedSubtitles, notice] {
+            [this, probing, generation, videos, subtitles, refusedSubtitles, notice, pins] {
                 probing->deleteLater();
-                finishAddingFiles(generation, videos, subtitles, refusedSubtitles, probing->result(), notice);
+                finishAddingFiles(generation, videos, subtitles, refusedSubtitles, probing->result(), notice, pins);
             });
     probing->setFuture(QtConcurrent::run(&probePool_, [probe = probe_, videos] {
         QList<ProbeResult> results;
@@ -671,7 +689,8 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
 void BatchIntake::finishAddingFiles(
     quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
     const QList<std::pair<QString, BatchVideoCandidate::SubtitleVerdict>> &refusedSubtitles,
-    const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice)
+    const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice,
+    const QHash<QString, BatchSourcePins::Pins> &pins)
 {
     // The list was cleared meanwhile: what was being added goes with it.
     if (listGeneration != listGeneration_)
@@ -703,6 +722,7 @@ void BatchIntake::finishAddingFiles(
         item.pixelHeight = result.height;
         item.isExternal = true;
         item.namesOutputsByFileName = sameStemVideoBeside(item.url);
+        BatchSourcePins::apply(item, pins.value(item.url.toLocalFile()));
         made << item;
         madeResults << result;
     }
@@ -733,6 +753,8 @@ void BatchIntake::finishAddingFiles(
         unreadableSubtitles.addHandedSubtitle(path, QFileInfo(path).fileName(), verdict);
     for (const QString &name : unreadable.names() + unreadable.subtitleNames())
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
+    // Swapped while it was probed: what the probe read is another's.
+    stages_.failReplacedSources();
     outputs_.quarantineLeftoverPartials();
     QSet<QString> selected = list_.selectedIDs();
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {

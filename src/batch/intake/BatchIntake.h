@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/common/BatchFileSystem.h"
+#include "batch/common/BatchSourcePins.h"
 #include "batch/common/BatchSubtitleTypes.h"
 #include "batch/intake/BatchVideoCandidate.h"
 #include "media/MediaCompatibility.h"
@@ -8,6 +9,7 @@
 #include "services/ImportDialogs.h"
 #include "services/KlemvoLogger.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -210,7 +212,8 @@ private:
     // cannot be read, with why.
     void finishAddingFiles(quint64 listGeneration, const QList<QUrl> &videos, const QMap<QString, QUrl> &subtitles,
                            const QList<std::pair<QString, BatchVideoCandidate::SubtitleVerdict>> &refusedSubtitles,
-                           const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice);
+                           const QList<ProbeResult> &results, const LocalizedMessage &leftOutNotice,
+                           const QHash<QString, BatchSourcePins::Pins> &pins);
     void deriveItem(BatchSubtitleItem &item) const;
     bool sameStemVideoBeside(const QUrl &video) const;
     void log(KlemvoLogger::Level level, const QString &message) const;

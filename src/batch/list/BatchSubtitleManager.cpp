@@ -13,6 +13,7 @@
 #include "batch/style/BatchStylePreview.h"
 #include "services/Localization.h"
 #include "services/ObservedField.h"
+#include "batch/list/BatchStoredChoices.h"
 #include "services/SettingsStore.h"
 
 #include <algorithm>
@@ -140,6 +141,7 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
       openPanel_(services.openPanel),
       alerts_(services.alerts),
       defaults_(services.defaults ? services.defaults : &SettingsStore::standard()),
+      style_(BatchStoredChoices::withStoredChoices(*defaults_, BatchSubtitleStyle{})),
       listAdapter_(std::make_unique<ListAdapter>(*this)),
       readiness_(std::make_unique<BatchReadiness>(std::move(static_cast<BatchReadiness::Services &>(services)),
                                                   defaults_, *listAdapter_))
@@ -172,6 +174,8 @@ BatchSubtitleManager::BatchSubtitleManager(Services services, QObject *parent)
     connect(intake_.get(), &BatchIntake::scanOfAnotherFolderStarted, this,
             [this] { runRecord_->setLastRunSummary(std::nullopt); });
     connect(intake_.get(), &BatchIntake::listCleared, this, [this] { runRecord_->setActiveProgress(std::nullopt); });
+    connect(stylePreview_.get(), &BatchStylePreview::replacedSourceFound, this,
+            [this] { diskStages_->failReplacedSources(); });
 }
 
 BatchSubtitleManager::~BatchSubtitleManager()
@@ -243,6 +247,7 @@ void BatchSubtitleManager::setFolderURL(const QUrl &value)
 
 void BatchSubtitleManager::setStyle(const BatchSubtitleStyle &value)
 {
+    BatchStoredChoices::storeChanges(*defaults_, style_, value);
     assignObserved(*this, style_, value, &BatchSubtitleManager::styleChanged);
 }
 

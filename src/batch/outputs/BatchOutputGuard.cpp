@@ -1,6 +1,7 @@
 // The outputs' guard before a run: every pending item has a place for its
 // subtitle, and the output folder exists or is chosen.
 
+#include "batch/common/BatchSourcePins.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
 
@@ -11,7 +12,9 @@
 bool BatchOutputs::everyPendingItemHasASubtitlePlace() const
 {
     for (const BatchSubtitleItem &selected : list_.selectedItems()) {
-        if (selected.stage.kind == BatchSubtitleStage::Kind::pendingSRT && !originalSubtitleDestination(selected))
+        // No probe goes into a folder swapped since it was listed.
+        if (selected.stage.kind == BatchSubtitleStage::Kind::pendingSRT && !BatchSourcePins::replacement(selected)
+            && !originalSubtitleDestination(selected))
             return false;
     }
     return true;

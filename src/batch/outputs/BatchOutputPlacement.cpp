@@ -2,6 +2,7 @@
 // written, where an original subtitle goes, and the texts that describe
 // the place and the naming.
 
+#include "batch/common/BatchSourcePins.h"
 #include "batch/outputs/BatchOutputFiles.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
@@ -11,6 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
+
+#include <algorithm>
 
 
 namespace {
@@ -48,14 +52,29 @@ void BatchOutputs::refreshOutputFolderURL()
 
 bool BatchOutputs::isOutputLocationWritable() const
 {
+    // A folder swapped since the list took it is another's: no probe goes
+    // through it (its videos fail before anything of them runs).
+    QStringList swapped;
+    for (const BatchSubtitleItem &listed : list_.items()) {
+        if (BatchSourcePins::replacement(listed))
+            swapped << QDir::cleanPath(folderOf(listed.url));
+    }
+    const auto throughSwapped = [&swapped](const QString &path) {
+        const QString clean = QDir::cleanPath(path);
+        return std::any_of(swapped.cbegin(), swapped.cend(), [&clean](const QString &folder) {
+            return clean == folder || clean.startsWith(folder + QLatin1Char('/'));
+        });
+    };
     if (list_.style().outputLocation == BatchOutputLocation::sourceFolder) {
         QSet<QString> folders;
-        for (const BatchSubtitleItem &selected : list_.selectedItems())
-            folders.insert(folderOf(selected.url));
+        for (const BatchSubtitleItem &selected : list_.selectedItems()) {
+            if (!throughSwapped(folderOf(selected.url)))
+                folders.insert(folderOf(selected.url));
+        }
         return BatchOutputFiles::allFoldersWritable(folders, fileSystem());
     }
     const QUrl folder = !outputFolderURL_.isEmpty() ? outputFolderURL_ : customOutputFolderURL_;
-    if (folder.isEmpty())
+    if (folder.isEmpty() || throughSwapped(folder.toLocalFile()))
         return true;
     return !BatchOutputFiles::ensureWritableFolder(folder, fileSystem());
 }

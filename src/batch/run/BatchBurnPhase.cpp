@@ -105,7 +105,6 @@ BatchRunControl::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
 
 BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
 {
-    const BilingualDisplayMode mode = list_.style().effectiveSubtitleMode();
     const bool optimizeForStreaming = optimizeForStreamingSetting(*services_.defaults);
     const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::translated);
 
@@ -113,22 +112,23 @@ BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
         co_await waitAtGate(stop);
         if (stop->isCancelled())
             co_return;
-        co_await burnItem(item, mode, optimizeForStreaming);
+        co_await burnItem(item, outputSnapshot(item.relativePath), optimizeForStreaming);
     }
     record_.setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming)
+BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot snapshot, bool optimizeForStreaming)
 {
     const QString relativePath = item.relativePath;
     const auto fail = [this, &relativePath](const LocalizedMessage &message,
                                             const std::optional<BatchTakenName> &taken = std::nullopt) {
         list_.setStage(BatchSubtitleStage::failed(message, taken), relativePath);
     };
-    // Everything this video is burned with, as it stands when its burn
-    // starts: the style controls stay live during a run, and a change
-    // reaches the next video, never half of this one.
-    const BatchSubtitleStyle style = list_.style();
+    // Everything this video is burned with is what its subtitles were made
+    // with: the style controls stay live during a run, and a change reaches
+    // the videos not prepared yet, never half of this one.
+    const BatchSubtitleStyle &style = snapshot.style;
+    const BilingualDisplayMode mode = snapshot.mode;
     const BatchSubtitleLayout layout = style.layout(item);
     const QString finalPath =
         outputs_
@@ -156,13 +156,17 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
     }
     list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
 
-    // The subtitle file the prepare phase wrote for this mode.
+    // The very file the prepare wrote; for a video prepared before this run,
+    // the one its stage was found by when the run started.
     const QFileInfo subtitle(
-        outputs_
-            .outputURL(item, QString(),
-                       BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming),
-                       style.outputLocation)
-            .toLocalFile());
+        !snapshot.subtitlePath.isEmpty()
+            ? snapshot.subtitlePath
+            : outputs_
+                  .outputURL(item, QString(),
+                             BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue,
+                                                            style.splitTiming),
+                             style.outputLocation)
+                  .toLocalFile());
     TimedTexts cues;
     {
         const std::optional<BatchPinnedFolder> subtitleFolder =
@@ -172,7 +176,10 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BilingualDisplayMode
         const BatchSubtitleFiles::TextRead read =
             BatchSubtitleFiles::readText(subtitleFolder->filePath(subtitle.fileName()));
         if (!read.text) {
-            fail(burnFailure(read.error));
+            // Which file: a run that burns several forms of the subtitles
+            // would otherwise leave the user guessing.
+            fail(burnFailure(localizedMessageFormat("读不了字幕文件「%1$@」：%2$@",
+                                                    {verbatimMessage(subtitle.fileName()), read.error})));
             co_return;
         }
         try {

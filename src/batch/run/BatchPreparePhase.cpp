@@ -97,7 +97,6 @@ std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
 
 BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
 {
-    const BilingualDisplayMode workingMode = list_.style().effectiveSubtitleMode();
     const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::srtReady);
 
     for (const BatchSubtitleItem &item : std::as_const(selection)) {
@@ -105,21 +104,24 @@ BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
         if (stop->isCancelled())
             co_return;
         bool stoppedInQuotaWait = false;
-        co_await prepareItem(item, workingMode, stop, &stoppedInQuotaWait);
+        co_await prepareItem(item, stop, &stoppedInQuotaWait);
         if (stoppedInQuotaWait)
             co_return;
     }
     record_.setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
-                                       bool *stoppedInQuotaWait)
+BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, bool *stoppedInQuotaWait)
 {
     const QString relativePath = item.relativePath;
-    // Everything this video's subtitles are made with, as it stands when
-    // its turn starts: the settings stay live during a run, and a change
-    // reaches the next video, never half of this one.
-    const BatchSubtitleStyle style = list_.style();
+    // Everything this video's outputs are made with, as it stands when its
+    // turn starts: the settings stay live during a run, and a change
+    // reaches the next video, never half of this one. Its burn takes the
+    // same snapshot.
+    const BatchOutputSnapshot snapshot = BatchOutputSnapshot::of(list_.style());
+    outputSnapshots_.insert(relativePath, snapshot);
+    const BatchSubtitleStyle style = snapshot.style;
+    const BilingualDisplayMode workingMode = snapshot.mode;
     const BatchSubtitleLayout layout = style.layout(item);
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
     const LocalizedMessage failurePrefix = workingMode == BilingualDisplayMode::originalOnly
@@ -367,6 +369,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, BilingualDisplayM
     switch (placed.kind) {
     case BatchSubtitleFiles::Replacement::Kind::placed:
         countWritten(mainPath, false);
+        outputSnapshots_[relativePath].subtitlePath = mainPath;
         break;
     case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
         list_.setStage(

@@ -1,6 +1,7 @@
 #include "batch/run/BatchRunControl.h"
 
 #include "batch/common/BatchOptions.h"
+#include "batch/common/BatchSourcePins.h"
 #include "batch/stages/BatchDiskStages.h"
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
@@ -400,6 +401,14 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     // videos' own folders, those of the subtitles it reads and the output
     // folders. It reads and writes only in these very directories.
     runFolders_.clear();
+    runStartStyle_ = list_.style();
+    outputSnapshots_.clear();
+    // The videos' folders are the ones the list took, not whatever their
+    // paths lead to by now.
+    for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
+        if (listed.folderIdentity)
+            runFolders_.pin(QFileInfo(listed.url.toLocalFile()).absolutePath(), *listed.folderIdentity);
+    }
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         runFolders_.note(outputs_.outputFolderPath(listed));
         runFolders_.note(QFileInfo(listed.url.toLocalFile()).absolutePath());
@@ -443,6 +452,12 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     endRun();
     stop->markFinished();
     dropFinishedTasksLater();
+}
+
+BatchOutputSnapshot BatchRunControl::outputSnapshot(const QString &relativePath) const
+{
+    const auto prepared = outputSnapshots_.constFind(relativePath);
+    return prepared != outputSnapshots_.cend() ? *prepared : BatchOutputSnapshot::of(runStartStyle_);
 }
 
 BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
@@ -535,12 +550,29 @@ void BatchRunControl::failForReplacedFolder(const QString &relativePath, const Q
         list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::outputFolderReplaced()), relativePath);
         break;
     }
+    // The other videos from a swapped folder are stale as well.
+    stages_.failReplacedSources();
     stopCurrentRun();
+}
+
+bool BatchRunControl::stopForReplacedSource(const QString &relativePath)
+{
+    const auto listed = std::find_if(list_.items().cbegin(), list_.items().cend(),
+                                     [&](const BatchSubtitleItem &item) { return item.relativePath == relativePath; });
+    if (listed == list_.items().cend() || !BatchSourcePins::replacement(*listed))
+        return false;
+    failForReplacedFolder(relativePath, QFileInfo(listed->url.toLocalFile()).absolutePath(),
+                          BatchRunFolders::Role::source);
+    return true;
 }
 
 bool BatchRunControl::stopForReplacedFolder(const QString &relativePath, const QString &folder,
                                             BatchRunFolders::Role role)
 {
+    // Whatever the item reads or writes, its own video's folder is looked
+    // at too: an output folder inside a swapped one is the other's.
+    if (stopForReplacedSource(relativePath))
+        return true;
     if (!runFolders_.isReplaced(folder))
         return false;
     failForReplacedFolder(relativePath, folder, role);
@@ -550,6 +582,8 @@ bool BatchRunControl::stopForReplacedFolder(const QString &relativePath, const Q
 std::optional<BatchPinnedFolder> BatchRunControl::pinnedForReading(const QString &relativePath, const QString &folder,
                                                                    BatchRunFolders::Role role)
 {
+    if (stopForReplacedSource(relativePath))
+        return std::nullopt;
     std::optional<BatchPinnedFolder> pinned = runFolders_.openForReading(folder);
     if (!pinned)
         failForReplacedFolder(relativePath, folder, role);

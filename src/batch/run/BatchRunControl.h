@@ -5,6 +5,7 @@
 #include "batch/common/BatchSubtitleTypes.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchOutputSnapshot.h"
 #include "batch/run/BatchRecognizer.h"
 #include "batch/run/BatchRunFolders.h"
 #include "batch/run/BatchRunNoticing.h"
@@ -20,6 +21,7 @@
 #include "transcode/export/EditExportPlan.h"
 
 #include <QFuture>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -136,7 +138,9 @@ public:
     // --- run plan ------------------------------------------------------------
     // For each asked phase, in the given order, the ids of list items that
     // phase takes now; a phase without members is left out. Settles the
-    // output names first, so no two items of the run write the same file.
+    // output names first, so no two items of the run write the same file,
+    // and fails the items whose folder was swapped since the list took it,
+    // so no run starts on another folder's videos.
     BatchRunPlan makeRunPlan(const QSet<QString> &ids, const QList<BatchRunPhase> &phases,
                              const std::optional<QSet<QString>> &burnIDs = std::nullopt);
 
@@ -214,10 +218,9 @@ private:
                             BatchPinnedFolder videoFolder);
     void adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded);
     BatchTask runPreparePhase(QSet<QString> members, RunStop stop);
-    BatchTask prepareItem(BatchSubtitleItem item, BilingualDisplayMode workingMode, RunStop stop,
-                          bool *stoppedInQuotaWait);
+    BatchTask prepareItem(BatchSubtitleItem item, RunStop stop, bool *stoppedInQuotaWait);
     BatchTask runBurnPhase(QSet<QString> members, RunStop stop);
-    BatchTask burnItem(BatchSubtitleItem item, BilingualDisplayMode mode, bool optimizeForStreaming);
+    BatchTask burnItem(BatchSubtitleItem item, BatchOutputSnapshot snapshot, bool optimizeForStreaming);
     // Keeps a started task until it ends.
     void keepTask(BatchTask task);
     // Called last by a kept task.
@@ -239,7 +242,16 @@ private:
 
     RunPauseGate pauseGate_;
     BatchRunFolders runFolders_;
+    // The settings the run under way started with, and what each video it
+    // prepared was made with: a video's burn reads these, never the live
+    // settings.
+    BatchSubtitleStyle runStartStyle_;
+    QHash<QString, BatchOutputSnapshot> outputSnapshots_;
+    BatchOutputSnapshot outputSnapshot(const QString &relativePath) const;
     void failForReplacedFolder(const QString &relativePath, const QString &folder, BatchRunFolders::Role role);
+    // The item's video folder (or file) is no longer the one the list took:
+    // it fails and the run stops, as for any swapped folder; true then.
+    bool stopForReplacedSource(const QString &relativePath);
     // A subtitle file or burned video the run placed at `path`.
     void countWritten(const QString &path, bool isVideo);
     // What the reading of a subtitle for the item left out: kept on the

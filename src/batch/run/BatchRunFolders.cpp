@@ -15,6 +15,13 @@ void BatchRunFolders::note(const QString &folder)
         folders_.insert(key, *found);
 }
 
+void BatchRunFolders::pin(const QString &folder, PinnedOutputFolders::Identity identity)
+{
+    const QString key = QDir::cleanPath(folder);
+    if (!key.isEmpty())
+        folders_.insert(key, identity);
+}
+
 bool BatchRunFolders::isReplaced(const QString &folder)
 {
     const QString key = QDir::cleanPath(folder);

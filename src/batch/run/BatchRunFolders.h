@@ -25,6 +25,9 @@ public:
     void clear() { folders_.clear(); }
     // Takes the folder as it is now when it is there and not yet known.
     void note(const QString &folder);
+    // Takes the folder as the directory given (the one the list took),
+    // whatever the path leads to now.
+    void pin(const QString &folder, PinnedOutputFolders::Identity identity);
     // The folder is known and its path now leads elsewhere or nowhere.
     // Notes a folder not known yet.
     bool isReplaced(const QString &folder);

@@ -30,6 +30,7 @@ BatchRunPlan BatchRunControl::makeRunPlan(const QSet<QString> &ids, const QList<
                                           const std::optional<QSet<QString>> &burnIDs)
 {
     stages_.giveOutputsDistinctNames();
+    stages_.failReplacedSources();
     const QHash<QString, BatchSubtitleStage> stages =
         stagesByPath(list_.items(), [&ids](const QString &path) { return ids.contains(path); });
     BatchRunPlan plan;

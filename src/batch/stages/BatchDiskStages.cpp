@@ -1,11 +1,14 @@
 #include "batch/stages/BatchDiskStages.h"
 
 #include "batch/common/BatchFileSystem.h"
+#include "batch/common/BatchSourcePins.h"
 #include "batch/intake/BatchVideoCandidate.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 BatchDiskStages::BatchDiskStages(LogFunction log, BatchFileSystem &fileSystem, ListAccess &list, BatchOutputs &outputs)
     : log_(std::move(log)), fileSystem_(fileSystem), list_(list), outputs_(outputs)
@@ -102,6 +105,22 @@ void BatchDiskStages::refreshDerivedState(const QString &relativePath, const std
         if (videoUndecodable && item.stage.kind != BatchSubtitleStage::Kind::done)
             item.stage = BatchSubtitleStage::failed(BatchItemMessages::undecodableVideo());
     });
+}
+
+bool BatchDiskStages::failReplacedSources()
+{
+    const auto stale = [](const BatchSubtitleItem &listed) {
+        return !listed.stage.isBusy() && !listed.stage.isFailed() && BatchSourcePins::replacement(listed);
+    };
+    if (std::none_of(list_.items().cbegin(), list_.items().cend(), stale))
+        return false;
+    list_.updateItems(stale, [](BatchSubtitleItem &changed) {
+        if (const std::optional<LocalizedMessage> reason = BatchSourcePins::replacement(changed))
+            changed.stage = BatchSubtitleStage::failed(*reason);
+    });
+    log(KlemvoLogger::Level::error,
+        QStringLiteral("有视频所在的文件夹（或单独加入的视频文件）在列入列表之后被换掉了，这些视频判为失败，要重新列入"));
+    return true;
 }
 
 void BatchDiskStages::clearOutputPlaceFailures()

@@ -63,6 +63,10 @@ public:
     // undecodable failure of a newly made item, logged like any item update.
     void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
                              bool videoUndecodable);
+    // Fails every item not being worked on whose folder (or file, for a
+    // video added by itself) is no longer the one the list took, with the
+    // reason; it stays failed until it is listed again. True when any did.
+    bool failReplacedSources();
     // Gives items that failed for lack of a place their stage back, once
     // every pending item has somewhere to go.
     void clearOutputPlaceFailures();

@@ -1,5 +1,7 @@
 #include "batch/style/BatchStylePreview.h"
 
+#include "batch/common/BatchSourcePins.h"
+
 #include "batch/common/BatchOptions.h"
 #include "batch/common/BatchSubtitleFiles.h"
 #include "media/MediaProbe.h"
@@ -252,6 +254,15 @@ BatchTask BatchStylePreview::renderStylePreviewSample(BatchSubtitleItem item, Vi
                                                          std::shared_ptr<StylePreviewSample> sample)
 {
     const BatchSubtitleLayout layout = orientation == VideoOrientation::portrait ? list_.style().portrait : list_.style().landscape;
+    // A folder swapped since the list took it holds another's picture: the
+    // sample says so instead of showing it, and the list hears of it.
+    if (const std::optional<LocalizedMessage> swapped = BatchSourcePins::replacement(item)) {
+        sample->orientation = orientation;
+        sample->sourceName = item.relativePath;
+        sample->failureReason = *swapped;
+        Q_EMIT replacedSourceFound();
+        co_return;
+    }
     std::optional<QString> cueText;
     if (const std::optional<QString> path = subtitlePath(item)) {
         // Cut on the worker, as every split of a long subtitle is.
@@ -340,6 +351,12 @@ void BatchStylePreview::loadLivePreview(VideoOrientation orientation,
 
 BatchTask BatchStylePreview::grabLivePreviewFrame(BatchSubtitleItem item, VideoOrientation orientation, QString key)
 {
+    if (BatchSourcePins::replacement(item)) {
+        setIsLoadingLivePreviewFrame(false);
+        Q_EMIT replacedSourceFound();
+        dropFinishedTasksLater();
+        co_return;
+    }
     const FrameGrab frame = co_await grab(item.url, 800);
     if (!frame.image.isNull()) {
         QMap<QString, QImage> frames = livePreviewFrames_;

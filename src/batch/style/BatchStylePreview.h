@@ -105,6 +105,9 @@ Q_SIGNALS:
     void livePreviewFramesChanged();
     void livePreviewSourceChanged();
     void isLoadingLivePreviewFrameChanged();
+    // A sample found an item whose folder (or file) is no longer the one
+    // the list took.
+    void replacedSourceFound();
 
 private:
     // How a run cuts an item's subtitle under a layout.

@@ -19,9 +19,12 @@ BatchPreRunCheck::Operations BatchPreRunCheck::Operations::of(BatchSubtitleManag
         if (guarded)
             guarded->outputs().chooseOutputFolder();
     };
-    operations.makeRunEstimate = [guarded](EstimateDone done) {
+    operations.makeRunEstimate = [guarded](PendingBurnAction action, EstimateDone done) {
         if (guarded)
-            guarded->estimation().makeRunEstimate(std::move(done));
+            guarded->estimation().makeRunEstimate(action == PendingBurnAction::reburn
+                                                      ? BatchRunEstimation::Burns::finishedVideos
+                                                      : BatchRunEstimation::Burns::videosToMake,
+                                                  std::move(done));
     };
     operations.renderStylePreviewSamples = [guarded](SamplesDone done) {
         if (guarded)
@@ -76,14 +79,15 @@ void BatchPreRunCheck::requestBurn(PendingBurnAction action)
 
 void BatchPreRunCheck::refreshEstimate(quint64 generation, std::function<void()> then)
 {
-    if (!operations_.makeRunEstimate) {
+    const std::optional<PendingBurnAction> action = state_.pendingBurnAction();
+    if (!operations_.makeRunEstimate || !action) {
         if (then)
             then();
         return;
     }
     const quint64 ticket = ++estimateTicket_;
     QPointer<BatchPreRunCheck> alive(this);
-    operations_.makeRunEstimate([alive, generation, ticket, then = std::move(then)](const BatchRunEstimate &estimate) {
+    operations_.makeRunEstimate(*action, [alive, generation, ticket, then = std::move(then)](const BatchRunEstimate &estimate) {
         if (!alive || generation != alive->generation_)
             return;
         // An estimate asked for later (after choosing another output folder)

@@ -29,7 +29,8 @@ public:
     struct Operations {
         std::function<void()> ensureOutputFolder;
         std::function<void()> chooseOutputFolder;
-        std::function<void(EstimateDone)> makeRunEstimate;
+        // The estimate of the run the action starts.
+        std::function<void(PendingBurnAction, EstimateDone)> makeRunEstimate;
         std::function<void(SamplesDone)> renderStylePreviewSamples;
         std::function<BatchRunStop()> generateAndBurn;
         std::function<BatchRunStop()> reburnSelected;

@@ -13,6 +13,7 @@ namespace {
 // The batch list's side of the check, answered by the test when it chooses.
 struct HandAnswered {
     QList<BatchPreRunCheck::EstimateDone> estimates;
+    QList<BatchPreRunCheck::PendingBurnAction> estimatedActions;
     QList<BatchPreRunCheck::SamplesDone> samples;
     int ensured = 0;
     int chosen = 0;
@@ -24,7 +25,10 @@ struct HandAnswered {
         BatchPreRunCheck::Operations made;
         made.ensureOutputFolder = [this] { ++ensured; };
         made.chooseOutputFolder = [this] { ++chosen; };
-        made.makeRunEstimate = [this](BatchPreRunCheck::EstimateDone done) { estimates << std::move(done); };
+        made.makeRunEstimate = [this](BatchPreRunCheck::PendingBurnAction action, BatchPreRunCheck::EstimateDone done) {
+            estimatedActions << action;
+            estimates << std::move(done);
+        };
         made.renderStylePreviewSamples = [this](BatchPreRunCheck::SamplesDone done) { samples << std::move(done); };
         made.generateAndBurn = [this] { return run(QStringLiteral("generateAndBurn")); };
         made.reburnSelected = [this] { return run(QStringLiteral("reburnSelected")); };
@@ -132,6 +136,8 @@ TEST_F(PreRunCheck, ResultsOfAnOlderCheckNeverReplaceANewerOnes)
 
     check.cancel();
     check.requestBurn(Action::prepareAndBurn); // C, while B still estimates
+    // Each check estimates the run its action starts.
+    EXPECT_EQ(manager.estimatedActions, (QList<Action>{Action::prepareAndBurn, Action::reburn, Action::prepareAndBurn}));
     manager.estimates[1](estimateOf(2));
     EXPECT_EQ(state.runEstimate(), std::nullopt);
     EXPECT_EQ(manager.samples.size(), 1) << "a dropped estimate asks for no samples";
