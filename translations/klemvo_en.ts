@@ -5435,6 +5435,10 @@ This file was not made by Batch Subtitles, so it was left alone and this video&a
         <translation>video with an embedded soft subtitle track</translation>
     </message>
     <message>
+        <source>视频所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取，也没有往里写；请重新扫描这个文件夹</source>
+        <translation>The video&apos;s folder was moved or replaced by another folder after it was listed; nothing was read from it or written into it. Scan the folder again.</translation>
+    </message>
+    <message>
         <source>视频所在的文件夹在处理期间被移走或替换，没有从中读取</source>
         <translation>The video&apos;s folder was moved or replaced during processing; nothing was read from it</translation>
     </message>
@@ -5633,6 +5637,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>请添加换行来设置拆分点</source>
         <translation>Add line breaks to mark the split points</translation>
+    </message>
+    <message>
+        <source>读不了字幕文件「%1$@」：%2$@</source>
+        <translation>Cannot read the subtitle file “%1$@”: %2$@</translation>
     </message>
     <message>
         <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
@@ -5969,6 +5977,10 @@ You can put an SRT file with the same name next to the video and import it again
     <message>
         <source>这个版本没有内置更新源，无法在应用里检查更新。</source>
         <translation>This build has no update source, so it cannot check for updates itself.</translation>
+    </message>
+    <message>
+        <source>这个视频文件在加入列表之后被换成了别的文件，没有读取它；请把它从列表移除后重新加入</source>
+        <translation>This video file was replaced by another file after it was added; it was not read. Remove it from the list and add it again.</translation>
     </message>
     <message>
         <source>这个视频旁边有同名的「%1$@」，但它读不到（%2$@）。

@@ -5432,6 +5432,10 @@
         <translation>影片已內嵌軟字幕</translation>
     </message>
     <message>
+        <source>视频所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取，也没有往里写；请重新扫描这个文件夹</source>
+        <translation>影片所在的資料夾在列入清單之後被移走或換成了別的資料夾，沒有從中讀取，也沒有往裡寫；請重新掃描這個資料夾</translation>
+    </message>
+    <message>
         <source>视频所在的文件夹在处理期间被移走或替换，没有从中读取</source>
         <translation>影片所在的資料夾在處理期間被移走或取代，沒有從中讀取</translation>
     </message>
@@ -5630,6 +5634,10 @@
     <message>
         <source>请添加换行来设置拆分点</source>
         <translation>請添加換行來設定拆分點</translation>
+    </message>
+    <message>
+        <source>读不了字幕文件「%1$@」：%2$@</source>
+        <translation>讀不了字幕檔案「%1$@」：%2$@</translation>
     </message>
     <message>
         <source>读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查</source>
@@ -5966,6 +5974,10 @@
     <message>
         <source>这个版本没有内置更新源，无法在应用里检查更新。</source>
         <translation>這個版本沒有內建更新來源，無法在應用裡檢查更新。</translation>
+    </message>
+    <message>
+        <source>这个视频文件在加入列表之后被换成了别的文件，没有读取它；请把它从列表移除后重新加入</source>
+        <translation>這個影片檔案在加入清單之後被換成了別的檔案，沒有讀取它；請把它從清單移除後重新加入</translation>
     </message>
     <message>
         <source>这个视频旁边有同名的「%1$@」，但它读不到（%2$@）。
