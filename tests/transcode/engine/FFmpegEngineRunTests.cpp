@@ -479,7 +479,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleMuxHandsFFmpegTheMarkedNumbersAndCleansUpAft
     const TranscodeResult result =
         waitFor(fakeEngine.muxSoftSubtitles(fileUrl(source), fileUrl(destination), plan, QStringLiteral("mp4"), false, {}, {}));
     ASSERT_FALSE(result.succeeded());
-    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("转换失败：fake mux failure"));
+    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("转换失败：ffmpeg 报了错，原话已写入日志"));
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(captured)),
               QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
                              "300\n00:00:05,000 --> 00:00:06,000\nC\n"));
