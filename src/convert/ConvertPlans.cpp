@@ -120,9 +120,6 @@ void keepWithinCap(ConvertReencodePlan &plan, const MediaMetadata &metadata, dou
             streamsKeptAsTheyAre(engine, metadata, encoder, targetHeight, container)) {
         plan.withinCap = ConvertReencodePlan::WithinCap::copyStreams;
         plan.copiedStreams = *streams;
-        for (const SubtitleTrackInfo &track : metadata.subtitleTracks)
-            if (engine.supportsSubtitleCodec(track.codec, container))
-                plan.copiedStreams << int(track.id);
         plan.estimate.estimatedOutputBytes = metadata.fileSize;
         if (metadata.videoBitrateKbps)
             plan.estimate.targetVideoBitrateKbps = clampedInt(*metadata.videoBitrateKbps);

@@ -33,6 +33,11 @@ struct Clip {
     const char *audioLabel;
 };
 
+void PrintTo(const Clip &clip, std::ostream *out)
+{
+    *out << clip.name;
+}
+
 const QList<Clip> &clips()
 {
     static const QList<Clip> list{

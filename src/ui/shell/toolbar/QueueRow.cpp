@@ -121,19 +121,24 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     QFont badgeFont = smallerFont(font(), 2);
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
-    titleLine->addWidget(title_);
-    titleLine->addWidget(badge_);
-    titleLine->addStretch(1);
+    // The name has the row's whole width: beside the badge an English
+    // badge and a name of ordinary length did not both fit, and the name
+    // was cut. Only a name longer than the row is shortened.
+    titleLine->addWidget(title_, 1);
     column->addLayout(titleLine);
 
-    // What the job makes is told whole: the output's container ends the
-    // line, so a narrow row wraps it rather than cut it off.
+    // What the job makes is told whole, after its status: the output's
+    // container ends the line, so a narrow row wraps it rather than cut it.
+    auto *summaryLine = new QHBoxLayout;
+    summaryLine->setSpacing(6);
+    summaryLine->addWidget(badge_, 0, Qt::AlignTop);
     summary_ = plainLabel(content_);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setWordWrap(true);
     summary_->setSizePolicy(wrappingPolicy());
     summary_->setStyleSheet(textColorStyle(&ThemePalette::textTertiary));
-    column->addWidget(summary_);
+    summaryLine->addWidget(summary_, 1);
+    column->addLayout(summaryLine);
 
     progressLine_ = new QWidget(content_);
     progressLine_->setObjectName(QStringLiteral("progressLine"));

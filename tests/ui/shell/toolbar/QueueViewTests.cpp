@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
+#include "services/ListText.h"
 #include "services/SettingsStore.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "transcode/queue/QueueRunTexts.h"
