@@ -363,14 +363,13 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
     // The source's subtitles go along where the container holds them; the
     // others are named in the result.
     const QString container = lowerExtension(destinationPath);
-    const SubtitleStreamWriting::Decision subtitles = SubtitleStreamWriting::decide(
-        SubtitleStreamWriting::read(sourcePath).value_or(QList<SubtitleStreamWriting::Stream>{}), container);
+    const QList<SubtitleStreamWriting::Stream> sourceSubtitles =
+        SubtitleStreamWriting::read(sourcePath).value_or(QList<SubtitleStreamWriting::Stream>{});
+    const SubtitleStreamWriting::Decision subtitles = SubtitleStreamWriting::decide(sourceSubtitles, container);
     QStringList dropped;
-    for (const SubtitleStreamWriting::Stream &stream : subtitles.dropped)
+    // A file of sound alone is written as sound alone.
+    for (const SubtitleStreamWriting::Stream &stream : audioOnly ? sourceSubtitles : subtitles.dropped)
         dropped << stream.label;
-    if (audioOnly)
-        for (const SubtitleStreamWriting::Kept &stream : subtitles.kept)
-            dropped << QStringLiteral("#%1").arg(stream.index);
 
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,
