@@ -258,6 +258,10 @@ A rescan skips the outputs Klemvo burned itself (an output suffix and a source v
         <translation>Subtitle tracks: %1$@</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕轨（%2$@）%3$@ 装不下，没有写入</source>
+        <translation>{%1$@|%1$@ subtitle track (%2$@) does not fit in %3$@ and was not written|%1$@ subtitle tracks (%2$@) do not fit in %3$@ and were not written}</translation>
+    </message>
+    <message>
         <source>%1$@ 条时间倒置，已略去</source>
         <translation>{%1$@|%1$@ reversed cue left out|%1$@ reversed cues left out}</translation>
     </message>
@@ -842,6 +846,14 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
     <message>
         <source>下载请求过于频繁，正在重试 %1$@…</source>
         <translation>Too many download requests, retrying %1$@…</translation>
+    </message>
+    <message>
+        <source>不保留 %1$@ 条字幕轨（%2$@）</source>
+        <translation>{%1$@|Leaves out %1$@ subtitle track (%2$@)|Leaves out %1$@ subtitle tracks (%2$@)}</translation>
+    </message>
+    <message>
+        <source>不保留 %1$@ 条音轨</source>
+        <translation>{%1$@|Leaves out %1$@ audio track|Leaves out %1$@ audio tracks}</translation>
     </message>
     <message>
         <source>不保留音轨</source>
@@ -5727,8 +5739,8 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Conversion failed: </translation>
     </message>
     <message>
-        <source>转换失败：%1$@</source>
-        <translation>Conversion failed: %1$@</translation>
+        <source>转换失败：ffmpeg 报了错，原话已写入日志</source>
+        <translation>Conversion failed: ffmpeg reported an error; its own words are in the log</translation>
     </message>
     <message>
         <source>转换成功后，把原始文件移到「%1$@」</source>

@@ -256,6 +256,10 @@
         <translation>%1$@ 條字幕軌</translation>
     </message>
     <message>
+        <source>%1$@ 条字幕轨（%2$@）%3$@ 装不下，没有写入</source>
+        <translation>%1$@ 條字幕軌（%2$@）%3$@ 裝不下，沒有寫入</translation>
+    </message>
+    <message>
         <source>%1$@ 条时间倒置，已略去</source>
         <translation>%1$@ 條時間倒置，已略去</translation>
     </message>
@@ -840,6 +844,14 @@
     <message>
         <source>下载请求过于频繁，正在重试 %1$@…</source>
         <translation>下載請求過於頻繁，正在重試 %1$@…</translation>
+    </message>
+    <message>
+        <source>不保留 %1$@ 条字幕轨（%2$@）</source>
+        <translation>不保留 %1$@ 條字幕軌（%2$@）</translation>
+    </message>
+    <message>
+        <source>不保留 %1$@ 条音轨</source>
+        <translation>不保留 %1$@ 條音軌</translation>
     </message>
     <message>
         <source>不保留音轨</source>
@@ -5724,8 +5736,8 @@
         <translation>轉換失敗：</translation>
     </message>
     <message>
-        <source>转换失败：%1$@</source>
-        <translation>轉換失敗：%1$@</translation>
+        <source>转换失败：ffmpeg 报了错，原话已写入日志</source>
+        <translation>轉換失敗：ffmpeg 報了錯，原話已寫入日誌</translation>
     </message>
     <message>
         <source>转换成功后，把原始文件移到「%1$@」</source>

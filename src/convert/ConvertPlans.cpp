@@ -164,6 +164,12 @@ ConvertReencodePlan ConvertReencodePlan::make(const MediaItem &item, const Conve
     }
     const MediaMetadata &metadata = *item.metadata;
     plan.originalBytes = metadata.fileSize;
+    for (const SubtitleTrackInfo &track : metadata.subtitleTracks)
+        if (!engine.supportsSubtitleCodec(track.codec, container))
+            ++plan.droppedSubtitleCount;
+    if (plan.droppedSubtitleCount > 0)
+        plan.subtitleNotice = localizedFormat("%1$@ 不支持直接保留字幕轨，%2$@ 条字幕将不写入输出文件",
+                                              {container.toUpper(), QString::number(plan.droppedSubtitleCount)});
     switch (target.kind) {
     case ConvertReencodeTarget::Kind::ratio:
     case ConvertReencodeTarget::Kind::cap: {

@@ -56,6 +56,10 @@ struct ConvertReencodePlan {
     QList<int> copiedStreams;    // for copyStreams: the picture, then every sound
     std::optional<qint64> largestOutputBytes; // for ownBitrate: the cap the output is held to
     std::optional<QString> note; // why a file within its cap is kept at its size
+    // The source's subtitle tracks the container cannot hold, which the
+    // output goes without; the others go along (text as "mov_text" in MP4).
+    int droppedSubtitleCount = 0;
+    std::optional<QString> subtitleNotice; // exactly when subtitles are dropped
 
     // `encoder`, `container` and `engine` decide whether a file within its
     // cap can be copied as it is.

@@ -12,6 +12,7 @@ QString codecDisplayName(const QString &ffprobeCodecName)
         {QStringLiteral("av1"), QStringLiteral("AV1")},
         {QStringLiteral("vp9"), QStringLiteral("VP9")},
         {QStringLiteral("vp8"), QStringLiteral("VP8")},
+        {QStringLiteral("theora"), QStringLiteral("Theora")},
         {QStringLiteral("mpeg4"), QStringLiteral("MPEG-4")},
         {QStringLiteral("mpeg2video"), QStringLiteral("MPEG-2")},
         {QStringLiteral("prores"), QStringLiteral("ProRes")},

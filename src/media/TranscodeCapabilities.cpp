@@ -1,5 +1,7 @@
 #include "media/TranscodeCapabilities.h"
 
+#include "media/CodecDisplayName.h"
+#include "media/MediaMetadata.h"
 #include "services/FileExtension.h"
 #include "services/Localization.h"
 
@@ -35,9 +37,9 @@ const QHash<QString, QSet<QString>> &remuxVideoCodecs()
 {
     static const QHash<QString, QSet<QString>> table{
         {QStringLiteral("mp4"), setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "VP9", "AV1"})},
-        {QStringLiteral("mov"), setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "ProRes"})},
+        {QStringLiteral("mov"), setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "ProRes", "Theora"})},
         {QStringLiteral("mkv"),
-         setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "ProRes", "VP9", "AV1"})},
+         setOf({"H.264", "HEVC", "MPEG-2", "MPEG-4", "ProRes", "VP8", "VP9", "AV1", "Theora"})},
     };
     return table;
 }
@@ -50,7 +52,7 @@ const QHash<QString, QSet<QString>> &remuxAudioCodecs()
         {QStringLiteral("mp4"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "Vorbis", "Opus"})},
         {QStringLiteral("mov"), setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "Vorbis", "PCM"})},
         {QStringLiteral("mkv"),
-         setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM", "Opus"})},
+         setOf({"AAC", "MP3", "AC-3", "E-AC-3", "ALAC", "FLAC", "Vorbis", "PCM", "Opus", "DTS", "TrueHD"})},
     };
     return table;
 }
@@ -58,7 +60,7 @@ const QHash<QString, QSet<QString>> &remuxAudioCodecs()
 const QHash<QString, QSet<QString>> &remuxSubtitleCodecs()
 {
     static const QHash<QString, QSet<QString>> table{
-        {QStringLiteral("mkv"), setOf({"SRT", "ASS"})},
+        {QStringLiteral("mkv"), setOf({"SRT", "ASS", "PGS"})},
     };
     return table;
 }
@@ -100,9 +102,62 @@ RemuxCapability remuxCapability(const QSet<QString> &writable,
     return RemuxCapability::compatible();
 }
 
+std::optional<QString> subtitleWriting(const QString &codec, const QString &container)
+{
+    const QString lower = container.toLower();
+    if (remuxSubtitleCodecs().value(lower).contains(codec))
+        return QStringLiteral("copy");
+    // MP4 and MOV carry text subtitles in their own text format; the label
+    // of that format is the interface language's.
+    const bool text = codec == QLatin1String("SRT") || codec == QLatin1String("ASS")
+                      || codec == codecDisplayName(QStringLiteral("mov_text"));
+    if (text && mp4FamilyExtensions().contains(lower))
+        return QStringLiteral("mov_text");
+    return std::nullopt;
+}
+
 bool supportsSubtitleCodec(const QString &codec, const QString &container)
 {
-    return remuxSubtitleCodecs().value(container.toLower()).contains(codec);
+    return subtitleWriting(codec, container).has_value();
+}
+
+StreamCodecs streamCodecs(const MediaMetadata &metadata)
+{
+    StreamCodecs codecs;
+    codecs.video = metadata.videoCodec;
+    if (!metadata.audioTracks.isEmpty()) {
+        for (const AudioTrackInfo &track : metadata.audioTracks)
+            codecs.audio << track.codec;
+    } else if (metadata.audioCodec) {
+        codecs.audio << *metadata.audioCodec;
+    }
+    for (const SubtitleTrackInfo &track : metadata.subtitleTracks)
+        codecs.subtitles << track.codec;
+    return codecs;
+}
+
+bool holds(const QString &container, const StreamCodecs &streams)
+{
+    if (!remuxCapability(writableContainers(), streams.video, streams.audio, container).isCompatible())
+        return false;
+    for (const QString &codec : streams.subtitles)
+        if (!supportsSubtitleCodec(codec, container))
+            return false;
+    return true;
+}
+
+QString containerHolding(const QString &preferred, const StreamCodecs &streams)
+{
+    return holds(preferred, streams) ? preferred.toLower() : QStringLiteral("mkv");
+}
+
+QStringList containersHolding(const QStringList &offered, const StreamCodecs &streams)
+{
+    QStringList held;
+    for (const QString &container : offered)
+        if (holds(container, streams))
+            held << container;
+    return held;
 }
 
 } // namespace TranscodeCapabilities

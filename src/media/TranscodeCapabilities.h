@@ -10,6 +10,8 @@
 
 #include <optional>
 
+struct MediaMetadata;
+
 // The fixed tables of what the ffmpeg engine reads, writes and can copy
 // without re-encoding, and the decisions built on them. Every table is built
 // once, on first use, and never changes, so all of this may be called from
@@ -40,7 +42,36 @@ RemuxCapability remuxCapability(const QSet<QString> &writable,
                                 const QStringList &audioCodecs,
                                 const QString &container);
 
-// Whether a subtitle codec label may be copied into the container.
+// Whether a subtitle stream of this codec label can go into the container:
+// copied into Matroska, written as "mov_text" into MP4 and MOV when it is
+// text.
 bool supportsSubtitleCodec(const QString &codec, const QString &container);
+
+// How such a stream is written there: "copy", "mov_text", or nothing when
+// the container cannot hold it.
+std::optional<QString> subtitleWriting(const QString &codec, const QString &container);
+
+// The streams one output is to carry as they are, by codec label.
+struct StreamCodecs {
+    std::optional<QString> video;
+    QStringList audio;
+    QStringList subtitles;
+    bool operator==(const StreamCodecs &) const = default;
+};
+
+// The source's picture, sound and subtitle streams.
+StreamCodecs streamCodecs(const MediaMetadata &metadata);
+
+// Whether `container` holds every one of `streams` as it is. Every path
+// that writes streams it does not encode itself (a copy, an intermediate
+// file, a soft track) asks this before choosing where they go.
+bool holds(const QString &container, const StreamCodecs &streams);
+
+// Where an output of `streams` is written: `preferred` when it holds them,
+// else Matroska, which holds every stream this engine copies.
+QString containerHolding(const QString &preferred, const StreamCodecs &streams);
+
+// The containers of `offered` that hold `streams`, in their order.
+QStringList containersHolding(const QStringList &offered, const StreamCodecs &streams);
 
 } // namespace TranscodeCapabilities

@@ -334,7 +334,11 @@ QUrl PreviewProxyCache::proxyBlocking(const QUrl &source, const MediaMetadata &m
     startOnce();
     const QString sourcePath = OutputLocations::standardizedPath(source);
     const QString sourceName = fileName(sourcePath);
-    const QString location = QDir(folder_).filePath(cacheFileName(sourcePath));
+    // The stand-in's container follows what it holds (a VP8 picture cannot
+    // go into an MP4), and so does its name.
+    QString location = QDir(folder_).filePath(cacheFileName(sourcePath));
+    if (const QString container = PreviewProxyRemux::container(metadata); container != QLatin1String("mp4"))
+        location = location.chopped(3) + container;
     int attempt = 1;
     for (;;) {
         std::unique_lock lock(mutex_);
@@ -460,7 +464,9 @@ QUrl PreviewProxyCache::runRemux(const QUrl &source, const MediaMetadata &metada
         return QUrl::fromLocalFile(output);
     }
     removeFile(partial);
-    throw PreviewProxyError::ffmpegFailed(decodeStrictUtf8(result.standardError));
+    const QString standardError = decodeStrictUtf8(result.standardError);
+    log(QStringLiteral("remux failed %1 exit=%2: %3").arg(sourceName).arg(result.exitCode).arg(standardError.trimmed()));
+    throw PreviewProxyError::ffmpegFailed(standardError);
 }
 
 QUrl PreviewProxyCache::registerProxy(const QUrl &proxy, ProxyPurpose purpose)
@@ -533,7 +539,7 @@ void PreviewProxyCache::evictIfNeeded()
     if (currentPreviewOutput_)
         spared << fileName(*currentPreviewOutput_);
     for (const Entry &entry : entries) {
-        if (spared.contains(entry.name) || entry.name.endsWith(QStringLiteral(".part.mp4")))
+        if (spared.contains(entry.name) || PreviewProxyRemux::isPartialName(entry.name))
             continue;
         // unlink, not a recursive delete: a planted link goes, its target stays.
         ::unlink(encoded(QDir(folder_).filePath(entry.name)).constData());

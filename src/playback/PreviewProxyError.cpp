@@ -1,5 +1,7 @@
 #include "playback/PreviewProxyError.h"
 
+#include "transcode/engine/FFmpegTranscodeEngine.h"
+
 PreviewProxyError::PreviewProxyError(Kind kind, LocalizedMessage detail)
     : kind_(kind), detail_(std::move(detail))
 {
@@ -28,10 +30,10 @@ PreviewProxyError PreviewProxyError::fileSystem(const LocalizedMessage &message)
 LocalizedMessage PreviewProxyError::description() const
 {
     switch (kind_) {
-    case Kind::ffmpegFailed: {
-        const QString trimmed = detail_.text().trimmed();
-        return trimmed.isEmpty() ? localizedMessage("ffmpeg 换壳失败") : verbatimMessage(trimmed);
-    }
+    case Kind::ffmpegFailed:
+        // ffmpeg's own lines are in English and name its internals; they go
+        // to the log, the user reads the cause they name.
+        return FFmpegTranscodeEngine::knownFailureCause(detail_.text()).value_or(localizedMessage("ffmpeg 换壳失败"));
     case Kind::binaryMissing:
         return localizedMessage("这台电脑没有安装 ffmpeg");
     case Kind::notEnoughDiskSpace:

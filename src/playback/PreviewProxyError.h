@@ -21,7 +21,9 @@ public:
     Kind kind() const { return kind_; }
     // ffmpeg's standard error, or the file-system message.
     QString detail() const { return detail_.text(); }
-    // User-facing text, kept to be written when it is shown.
+    // User-facing text, kept to be written when it is shown: for a failed
+    // run the cause ffmpeg names in the interface's language, never its
+    // own lines (those are in `detail` and the log).
     LocalizedMessage description() const;
     QString errorDescription() const { return description().text(); }
 

@@ -1,5 +1,6 @@
 #include "playback/PreviewProxyRemux.h"
 
+#include "media/TranscodeCapabilities.h"
 #include "transcode/common/OutputLocations.h"
 
 #include <QDir>
@@ -17,6 +18,37 @@ const QStringList &copyableAudioCodecs()
     return codecs;
 }
 
+namespace {
+
+QStringList audioCodecsOf(const MediaMetadata &metadata)
+{
+    QStringList audioCodecs;
+    if (!metadata.audioTracks.isEmpty()) {
+        for (const AudioTrackInfo &track : metadata.audioTracks)
+            audioCodecs << track.codec;
+    } else if (metadata.audioCodec) {
+        audioCodecs << *metadata.audioCodec;
+    }
+    return audioCodecs;
+}
+
+bool copiesAudio(const QStringList &audioCodecs)
+{
+    return std::all_of(audioCodecs.cbegin(), audioCodecs.cend(),
+                       [](const QString &codec) { return copyableAudioCodecs().contains(codec); });
+}
+
+} // namespace
+
+QString container(const MediaMetadata &metadata)
+{
+    TranscodeCapabilities::StreamCodecs streams;
+    streams.video = metadata.videoCodec;
+    const QStringList audioCodecs = audioCodecsOf(metadata);
+    streams.audio = copiesAudio(audioCodecs) ? audioCodecs : QStringList{QStringLiteral("AAC")};
+    return TranscodeCapabilities::containerHolding(QStringLiteral("mp4"), streams);
+}
+
 QStringList ffmpegArguments(const QString &sourcePath, const MediaMetadata &metadata, const QString &outputPath)
 {
     QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"),      QStringLiteral("error"),
@@ -31,21 +63,15 @@ QStringList ffmpegArguments(const QString &sourcePath, const MediaMetadata &meta
     if (metadata.videoCodec == QStringLiteral("HEVC"))
         arguments << QStringLiteral("-tag:v") << QStringLiteral("hvc1");
 
-    QStringList audioCodecs;
-    if (!metadata.audioTracks.isEmpty()) {
-        for (const AudioTrackInfo &track : metadata.audioTracks)
-            audioCodecs << track.codec;
-    } else if (metadata.audioCodec) {
-        audioCodecs << *metadata.audioCodec;
-    }
-    const bool copyAudio = std::all_of(audioCodecs.cbegin(), audioCodecs.cend(),
-                                       [](const QString &codec) { return copyableAudioCodecs().contains(codec); });
+    const bool copyAudio = copiesAudio(audioCodecsOf(metadata));
     if (copyAudio)
         arguments << QStringLiteral("-c:a") << QStringLiteral("copy");
     else
         arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a") << QStringLiteral("192k");
 
-    arguments << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-f") << QStringLiteral("mp4")
+    const bool matroska = container(metadata) == QLatin1String("mkv");
+    arguments << QStringLiteral("-sn") << QStringLiteral("-dn") << QStringLiteral("-f")
+              << (matroska ? QStringLiteral("matroska") : QStringLiteral("mp4"))
               << OutputLocations::ffmpegFileArgument(outputPath);
     return arguments;
 }
@@ -53,7 +79,12 @@ QStringList ffmpegArguments(const QString &sourcePath, const MediaMetadata &meta
 QString partialPath(const QString &outputPath)
 {
     const QFileInfo info(outputPath);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".part.mp4"));
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".part.") + info.suffix());
+}
+
+bool isPartialName(const QString &fileName)
+{
+    return fileName.endsWith(QStringLiteral(".part.mp4")) || fileName.endsWith(QStringLiteral(".part.mkv"));
 }
 
 ProgressReporter::ProgressReporter(double duration, QString sourceName, std::function<void(double)> onProgress, Log log)

@@ -18,13 +18,23 @@ namespace PreviewProxyRemux {
 // Audio codec labels that go into an MP4 proxy without re-encoding.
 const QStringList &copyableAudioCodecs();
 
+// The container the stand-in is written in: MP4 when it holds the copied
+// picture and the sound as the copy writes it, else Matroska (VP8, Theora).
+// "mp4" or "mkv".
+QString container(const MediaMetadata &metadata);
+
 // Stream copy of the video (hvc1-tagged for HEVC) and every audio track
-// (re-encoded to AAC when one codec cannot be copied) into an MP4. Paths go
-// in as "file:" arguments, so no file name reads as an option or protocol.
+// (re-encoded to AAC when one codec cannot be copied) into the container
+// above. Paths go in as "file:" arguments, so no file name reads as an
+// option or protocol.
 QStringList ffmpegArguments(const QString &sourcePath, const MediaMetadata &metadata, const QString &outputPath);
 
-// "<hash>.mp4" → "<hash>.part.mp4" beside it.
+// "<hash>.mp4" → "<hash>.part.mp4" beside it ("<hash>.part.mkv" for a
+// Matroska one).
 QString partialPath(const QString &outputPath);
+
+// Whether a file name in the cache folder is a run's partial output.
+bool isPartialName(const QString &fileName);
 
 // Turns output times into at most one report per whole percent, and a log
 // line on the first report and on each new tens band. One reading thread.

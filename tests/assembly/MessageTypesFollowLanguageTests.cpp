@@ -100,7 +100,7 @@ TEST_F(MessageTypes, AMessageMadeInChineseReadsInTheLanguageItIsShownIn)
          }},
         {"what ffmpeg's error output names",
          [] { return FFmpegTranscodeEngine::failureMessage(QStringLiteral("write: No space left on device\n")); }},
-        {"ffmpeg's last line, introduced in our words",
+        {"an ffmpeg error of no known cause, told in our words",
          [] { return FFmpegTranscodeEngine::failureMessage(QStringLiteral("Unknown encoder 'libfoo'\n")); }},
         {"ffmpeg missing", [] { return TranscodeError::binaryMissing().description(); }},
         {"an output that cannot be read", [] { return *OutputCheck::mismatch(OutputCheck::Shape{}, QStringLiteral("/nonexistent/a.mp4")); }},

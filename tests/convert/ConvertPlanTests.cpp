@@ -64,6 +64,7 @@ TEST(ConvertRemuxPlan, DecidesStreamsSubtitlesAndRedundancy)
 {
     const QList<AudioTrackInfo> twoTracks{audio(1, QStringLiteral("AAC")), audio(2, QStringLiteral("AAC"), true)};
     const QList<SubtitleTrackInfo> srt{subtitle(3, QStringLiteral("SRT"))};
+    const QList<SubtitleTrackInfo> pgs{subtitle(3, QStringLiteral("PGS"))};
     struct Case {
         const char *name;
         MediaItem item;
@@ -84,7 +85,9 @@ TEST(ConvertRemuxPlan, DecidesStreamsSubtitlesAndRedundancy)
          ConvertRemuxAudioSelection::defaultOnly(), {0, 2, 3}, false, 0, std::nullopt},
         {"CLIP.MKV without a stored extension", unstoredExtension, "mkv", ConvertRemuxAudioSelection::all(),
          {0, 1, 2}, true, 0, std::nullopt},
-        {"mp4 drops its subtitle track", probed("/v/a.mp4", video("mp4", twoTracks, srt)), "mp4",
+        {"mp4 keeps a text subtitle as its own text track", probed("/v/a.mkv", video("mkv", twoTracks, srt)), "mp4",
+         ConvertRemuxAudioSelection::all(), {0, 1, 2, 3}, false, 0, std::nullopt},
+        {"mp4 drops a picture subtitle", probed("/v/a.mkv", video("mkv", twoTracks, pgs)), "mp4",
          ConvertRemuxAudioSelection::all(), {0, 1, 2}, false, 1,
          QStringLiteral("MP4 不支持直接保留字幕轨，1 条字幕将不写入输出文件")},
         {"excluding one track", probed("/v/a.mkv", video("mkv", twoTracks)), "mp4",
@@ -109,7 +112,7 @@ TEST(ConvertRemuxPlan, DecidesStreamsSubtitlesAndRedundancy)
 
     // Two subtitle tracks MP4 cannot take.
     const ConvertRemuxPlan two = ConvertRemuxPlan::make(
-        probed("/v/b.mkv", video("mkv", {}, {subtitle(1, "SRT"), subtitle(2, "ASS")})), "mp4",
+        probed("/v/b.mkv", video("mkv", {}, {subtitle(1, "PGS"), subtitle(2, "DVD_SUBTITLE")})), "mp4",
         ConvertRemuxAudioSelection::all(), tables());
     EXPECT_EQ(two.droppedSubtitleCount, 2);
     EXPECT_EQ(two.subtitleNotice, QStringLiteral("MP4 不支持直接保留字幕轨，2 条字幕将不写入输出文件"));
@@ -367,7 +370,7 @@ TEST(ConvertRowBadges, SayWhatHappensToEachFile)
             .badges();
     ASSERT_EQ(redundant.size(), 1);
     EXPECT_EQ(redundant.first().text, QStringLiteral("白转一场"));
-    const auto dropped = ConvertRemuxPlan::make(probed("/v/a.mp4", video("mp4", {audio(1, "AAC")}, srt)), "mp4",
+    const auto dropped = ConvertRemuxPlan::make(probed("/v/a.mkv", video("mkv", {audio(1, "AAC")}, {subtitle(2, "PGS")})), "mp4",
                                                 ConvertRemuxAudioSelection::all(), tables())
                              .badges();
     ASSERT_EQ(dropped.size(), 1);
@@ -415,3 +418,44 @@ TEST(UniqueOutputURL, SkipsExistingAndReservedNames)
 }
 
 } // namespace
+
+// A re-encode with a size cap writes the source's subtitle tracks wherever
+// the container holds them (text as MP4's own text track), whether the file
+// is copied within its cap or compressed; what it cannot hold is said.
+TEST(ConvertReencodePlan, SubtitlesGoAlongWhereTheContainerHoldsThem)
+{
+    using WithinCap = ConvertReencodePlan::WithinCap;
+    struct Case {
+        const char *name;
+        QList<SubtitleTrackInfo> subtitles;
+        QString container;
+        qint64 bytes;
+        WithinCap expected;
+        QList<int> copied;
+        std::optional<QString> notice;
+    };
+    const QList<Case> cases{
+        {"within the cap, SRT into mp4", {subtitle(2, "SRT")}, "mp4", 66'000, WithinCap::copyStreams, {0, 1, 2},
+         std::nullopt},
+        {"within the cap, SRT and PGS into mp4", {subtitle(2, "SRT"), subtitle(3, "PGS")}, "mp4", 66'000,
+         WithinCap::copyStreams, {0, 1, 2}, QStringLiteral("MP4 不支持直接保留字幕轨，1 条字幕将不写入输出文件")},
+        {"within the cap, SRT and PGS into mkv", {subtitle(2, "SRT"), subtitle(3, "PGS")}, "mkv", 66'000,
+         WithinCap::copyStreams, {0, 1, 2, 3}, std::nullopt},
+        {"compressed, PGS into mov", {subtitle(2, "PGS")}, "mov", 50'000'000, WithinCap::no, {},
+         QStringLiteral("MOV 不支持直接保留字幕轨，1 条字幕将不写入输出文件")},
+        {"compressed, ASS into mp4", {subtitle(2, "ASS")}, "mp4", 50'000'000, WithinCap::no, {}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        MediaMetadata metadata = video("mkv", {audio(1, "AAC")}, c.subtitles);
+        metadata.fileSize = c.bytes;
+        metadata.height = 720;
+        metadata.duration = 10;
+        const ConvertReencodePlan plan = ConvertReencodePlan::make(probed("/v/a.mkv", metadata),
+                                                                   ConvertReencodeTarget::cap(10), std::nullopt,
+                                                                   VideoEncoder::h264, c.container, tables());
+        EXPECT_EQ(plan.withinCap, c.expected) << c.name;
+        if (c.expected == WithinCap::copyStreams)
+            EXPECT_EQ(plan.copiedStreams, c.copied) << c.name;
+        EXPECT_EQ(plan.subtitleNotice, c.notice) << c.name;
+    }
+}

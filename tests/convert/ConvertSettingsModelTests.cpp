@@ -86,8 +86,10 @@ protected:
 TEST_F(ConvertSettingsModelTest, RemuxVerdictsForTheProbedClip)
 {
     auto model = makeModel({*clip});
-    EXPECT_EQ(model->focusedRemuxPlan().subtitleNotice,
-              QStringLiteral("MP4 不支持直接保留字幕轨，1 条字幕将不写入输出文件"));
+    // Its SRT track goes into the MP4 as MP4's own text track.
+    EXPECT_EQ(model->focusedRemuxPlan().subtitleNotice, std::nullopt);
+    ASSERT_FALSE(clip->metadata->subtitleTracks.isEmpty());
+    EXPECT_TRUE(model->focusedRemuxPlan().streamIndices.contains(int(clip->metadata->subtitleTracks.first().id)));
 
     model->setContainer(QStringLiteral("mkv"));
     EXPECT_EQ(model->containerTitle(QStringLiteral("mkv")), QStringLiteral("MKV（与源相同）"));

@@ -43,8 +43,12 @@ TEST(TranscodeCapabilities, RemuxDecisions)
 TEST(TranscodeCapabilities, SubtitlesReadingAndDecodableCodecs)
 {
     EXPECT_TRUE(supportsSubtitleCodec(QStringLiteral("SRT"), QStringLiteral("MKV")));
-    EXPECT_FALSE(supportsSubtitleCodec(QStringLiteral("SRT"), QStringLiteral("mp4")));
     EXPECT_FALSE(supportsSubtitleCodec(QStringLiteral("srt"), QStringLiteral("mkv")));
+    // Text goes into MP4 and MOV as their own text track; pictures do not.
+    EXPECT_EQ(subtitleWriting(QStringLiteral("SRT"), QStringLiteral("mp4")), QStringLiteral("mov_text"));
+    EXPECT_EQ(subtitleWriting(QStringLiteral("ASS"), QStringLiteral("MOV")), QStringLiteral("mov_text"));
+    EXPECT_EQ(subtitleWriting(QStringLiteral("PGS"), QStringLiteral("mkv")), QStringLiteral("copy"));
+    EXPECT_EQ(subtitleWriting(QStringLiteral("PGS"), QStringLiteral("mp4")), std::nullopt);
 
     EXPECT_EQ(readableExtensions().size(), 20);
     EXPECT_TRUE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/Clip.MKV"))));
@@ -52,6 +56,36 @@ TEST(TranscodeCapabilities, SubtitlesReadingAndDecodableCodecs)
     EXPECT_FALSE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/a.m4b"))));
     EXPECT_FALSE(canRead(readableExtensions(), QUrl::fromLocalFile(QStringLiteral("/a/mp4"))));
 
+}
+
+// The one rule every path asks before it chooses where streams go: the
+// preferred container when it holds them, else Matroska.
+TEST(TranscodeCapabilities, TheContainerHoldingTheStreams)
+{
+    struct Case {
+        const char *video;
+        QStringList audio;
+        QStringList subtitles;
+        QStringList held; // of mp4, mov, mkv
+    } cases[] = {
+        {"H.264", {"AAC"}, {}, {"mp4", "mov", "mkv"}},
+        {"VP8", {"Vorbis"}, {}, {"mkv"}},
+        {"VP9", {"Opus"}, {}, {"mp4", "mkv"}},
+        {"AV1", {"Opus"}, {}, {"mp4", "mkv"}},
+        {"Theora", {"Vorbis"}, {}, {"mov", "mkv"}},
+        {"MPEG-2", {"FLAC"}, {}, {"mkv"}},
+        {"H.264", {"PCM"}, {}, {"mov", "mkv"}},
+        {"H.264", {"AAC"}, {"SRT"}, {"mp4", "mov", "mkv"}},
+        {"H.264", {"AAC"}, {"PGS"}, {"mkv"}},
+        {"WMV3", {"AAC"}, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const StreamCodecs streams{QString::fromLatin1(c.video), c.audio, c.subtitles};
+        SCOPED_TRACE(std::string(c.video) + " " + c.audio.join(' ').toStdString() + " " + c.subtitles.join(' ').toStdString());
+        EXPECT_EQ(containersHolding({"mp4", "mov", "mkv"}, streams), c.held);
+        EXPECT_EQ(containerHolding(QStringLiteral("MP4"), streams),
+                  c.held.contains(QStringLiteral("mp4")) ? QStringLiteral("mp4") : QStringLiteral("mkv"));
+    }
 }
 
 TEST(FFmpegDecoders, SoftwareVideoDecodersGiveTheProbesLabels)

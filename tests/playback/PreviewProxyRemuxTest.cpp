@@ -75,6 +75,32 @@ TEST(PreviewProxyRemux, ArgumentsCopyWhatTheProxyCanCarry)
     const QStringList odd = ffmpegArguments(QStringLiteral("/v/-x:y.mkv"), mkv, QStringLiteral("/c/o.part.mp4"));
     EXPECT_EQ(odd.at(odd.indexOf(QStringLiteral("-i")) + 1), QStringLiteral("file:/v/-x:y.mkv"));
     EXPECT_EQ(partialPath(QStringLiteral("/c/1f2e.mp4")), QStringLiteral("/c/1f2e.part.mp4"));
+    EXPECT_EQ(partialPath(QStringLiteral("/c/1f2e.mkv")), QStringLiteral("/c/1f2e.part.mkv"));
+}
+
+// The stand-in is an MP4 where MP4 holds the copied picture and the sound
+// as the copy writes it, else Matroska, and the muxer is named to match.
+TEST(PreviewProxyRemux, TheContainerHoldsWhatTheCopyWrites)
+{
+    struct Case {
+        const char *video;
+        const char *audio;
+        const char *container;
+    } cases[] = {
+        {"H.264", "AAC", "mp4"},  {"VP9", "Opus", "mp4"},  {"AV1", "Vorbis", "mp4"}, {"MPEG-2", "DTS", "mp4"},
+        {"VP8", "Vorbis", "mkv"}, {"Theora", "AAC", "mkv"}, {"H.264", "FLAC", "mkv"}, {"VP8", "PCM", "mkv"},
+    };
+    for (const Case &c : cases) {
+        MediaMetadata metadata;
+        metadata.videoCodec = QString::fromLatin1(c.video);
+        metadata.videoStreamIndex = 0;
+        metadata.audioTracks = {audio(QString::fromLatin1(c.audio))};
+        SCOPED_TRACE(std::string(c.video) + " " + c.audio);
+        EXPECT_EQ(container(metadata), QString::fromLatin1(c.container));
+        const QStringList arguments = ffmpegArguments(QStringLiteral("/v/a.webm"), metadata, QStringLiteral("/c/1.part.mkv"));
+        EXPECT_EQ(arguments.at(arguments.indexOf(QStringLiteral("-f")) + 1),
+                  QString::fromLatin1(c.container) == u"mkv" ? QStringLiteral("matroska") : QStringLiteral("mp4"));
+    }
 }
 
 TEST(PreviewProxyRemux, ProgressIsReportedOncePerPercentAndLoggedPerTensBand)
@@ -118,7 +144,9 @@ TEST(PreviewProxyRemux, ACancelBeforeLaunchStopsTheProcessAtLaunch)
     EXPECT_TRUE(box.isCancelled());
 }
 
-TEST(PreviewProxyRemux, AFailedRunCarriesFfmpegsOwnWords)
+// A failed run says its cause in the interface's words; ffmpeg's own line
+// goes to the log, never to the message a row shows.
+TEST(PreviewProxyRemux, AFailedRunSaysItsCauseInTheInterfacesWords)
 {
     QTemporaryDir scratch;
     const QString source = scratch.filePath(QStringLiteral("a.mkv"));
@@ -128,15 +156,20 @@ TEST(PreviewProxyRemux, AFailedRunCarriesFfmpegsOwnWords)
         ProcessResult result;
         QString message;
     } cases[] = {
-        {"one error line", {1, false, {}, "  Invalid data found when processing input\n"},
-         "Invalid data found when processing input"},
+        {"a known cause", {1, false, {}, "  Invalid data found when processing input\n"}, "源文件无法读取或已损坏"},
+        {"a container that cannot hold the codec",
+         {1, false, {}, "[mp4 @ 0x55f1c2a3b580] Could not find tag for codec vp8 in stream #0, codec not currently "
+                        "supported in container\n"},
+         "所选封装格式不支持这种编码"},
+        {"a line of no known cause", {1, false, {}, "[matroska @ 0x5500] something odd\n"}, "ffmpeg 换壳失败"},
         {"silent failure", {1, false, {}, {}}, "ffmpeg 换壳失败"},
         {"exit 0 without output", {0, false, {}, {}}, "ffmpeg 换壳失败"},
     };
     for (const Case &c : cases) {
+        QStringList logged;
         PreviewProxyCache::Environment env;
         env.folder = scratch.filePath(QStringLiteral("cache"));
-        env.log = [](const QString &) {};
+        env.log = [&](const QString &line) { logged << line; };
         env.ffmpegPath = [] { return std::optional<QString>(QStringLiteral("/usr/bin/ffmpeg")); };
         env.runStreaming = [&](const QString &, const QStringList &arguments, const auto &onLaunch, const auto &) {
             onLaunch(std::make_shared<CountingHandle>());
@@ -150,6 +183,9 @@ TEST(PreviewProxyRemux, AFailedRunCarriesFfmpegsOwnWords)
         } catch (const PreviewProxyError &error) {
             EXPECT_EQ(error.kind(), PreviewProxyError::Kind::ffmpegFailed) << c.what;
             EXPECT_EQ(QString::fromUtf8(error.what()), c.message) << c.what;
+            EXPECT_EQ(error.description().text(), c.message) << c.what;
         }
+        if (!QByteArray(c.result.standardError).trimmed().isEmpty())
+            EXPECT_TRUE(logged.join('\n').contains(QString::fromUtf8(c.result.standardError).trimmed())) << c.what;
     }
 }

@@ -2,6 +2,7 @@
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include "services/FileExtension.h"
+#include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "transcode/engine/CompressionEstimator.h"
 #include "transcode/engine/FFmpegProgressLineParser.h"
@@ -95,7 +96,8 @@ LocalizedMessage FFmpegTranscodeEngine::failureMessage(const QString &standardEr
 {
     if (const std::optional<LocalizedMessage> cause = knownFailureCause(standardError))
         return *cause;
-    // No known cause: the last line that says something, never alone.
+    // No known cause: ffmpeg's last line that says something goes to the
+    // log; a row shows only words in the interface's language.
     static const char *const noise[] = {"Conversion failed!", "Last message repeated", "Exiting normally"};
     const QStringList lines = standardError.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
@@ -105,8 +107,10 @@ LocalizedMessage FFmpegTranscodeEngine::failureMessage(const QString &standardEr
         bool isNoise = false;
         for (const char *phrase : noise)
             isNoise = isNoise || text.contains(QLatin1String(phrase));
-        if (!isNoise)
-            return localizedMessageFormat("转换失败：%1$@", {verbatimMessage(text)});
+        if (!isNoise) {
+            KlemvoLogger::process().log(KlemvoLogger::Level::warn, QStringLiteral("ffmpeg: ") + text);
+            return localizedMessage("转换失败：ffmpeg 报了错，原话已写入日志");
+        }
     }
     return localizedMessage("ffmpeg 执行失败");
 }
@@ -129,6 +133,8 @@ std::optional<LocalizedMessage> FFmpegTranscodeEngine::knownFailureCause(const Q
         {"Could not find tag for codec", localizedMessage("所选封装格式不支持这种编码")},
         {"not currently supported in container", localizedMessage("所选封装格式不支持这种编码")},
         {"codec not currently supported", localizedMessage("所选封装格式不支持这种编码")},
+        {"muxing is currently not supported", localizedMessage("所选封装格式不支持这种编码")},
+        {"only supported in MP4", localizedMessage("所选封装格式不支持这种编码")},
         {"Invalid data found when processing input", localizedMessage("源文件无法读取或已损坏")},
         {"moov atom not found", localizedMessage("源文件无法读取或已损坏")},
         {"No such file or directory", localizedMessage("找不到源文件或目标文件夹")},
@@ -161,7 +167,8 @@ bool FFmpegTranscodeEngine::wantsHEVCTags(const QString &destinationPath)
 QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, const QStringList &output,
                                                   const QList<int> &streamIndices,
                                                   const std::optional<ConvertTimeRange> &timeRange,
-                                                  const QList<int> &hevcTagPositions, bool fastStart)
+                                                  const QList<int> &hevcTagPositions, bool fastStart,
+                                                  const QList<OutputCodec> &rewritten)
 {
     const TimeRangeArguments range = timeRangeArguments(timeRange);
     QStringList arguments = openingArguments();
@@ -175,6 +182,8 @@ QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, con
             arguments << QStringLiteral("-map") << QStringLiteral("0:%1").arg(index);
     }
     arguments << QStringLiteral("-c") << QStringLiteral("copy");
+    for (const OutputCodec &stream : rewritten)
+        arguments << QStringLiteral("-c:%1").arg(stream.position) << stream.codec;
     arguments += range.afterStreams;
     for (int position : hevcTagPositions)
         arguments << QStringLiteral("-tag:%1").arg(position) << QStringLiteral("hvc1");
@@ -187,7 +196,8 @@ QStringList FFmpegTranscodeEngine::remuxArguments(const QString &sourcePath, con
 QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, const QStringList &output,
                                                      int videoBitrateKbps, std::optional<int> targetHeight,
                                                      const VideoEncoderProfile &encoder, bool fastStart,
-                                                     bool audioOnly, int audioTracks, bool hvc1Tag)
+                                                     bool audioOnly, int audioTracks, bool hvc1Tag,
+                                                     const QList<SubtitleStreamWriting::Kept> &subtitles)
 {
     const qint64 k = std::max<qint64>(videoBitrateKbps, 150);
     QStringList arguments = openingArguments();
@@ -195,6 +205,8 @@ QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, 
     arguments << QStringLiteral("-i") << file(sourcePath);
     arguments += progressArguments();
     arguments << QStringLiteral("-map") << QStringLiteral("0:V:0?") << QStringLiteral("-map") << QStringLiteral("0:a?");
+    for (const SubtitleStreamWriting::Kept &subtitle : subtitles)
+        arguments << QStringLiteral("-map") << QStringLiteral("0:%1").arg(subtitle.index);
     arguments << QStringLiteral("-c:v") << encoder.encoderName;
     arguments += encoder.encoderOptions;
     arguments << QStringLiteral("-b:v") << QStringLiteral("%1k").arg(k);
@@ -214,6 +226,8 @@ QStringList FFmpegTranscodeEngine::compressArguments(const QString &sourcePath, 
         CompressionEstimator::bitrates(videoBitrateKbps, !audioOnly, audioTracks);
     arguments << QStringLiteral("-c:a") << QStringLiteral("aac") << QStringLiteral("-b:a")
               << QStringLiteral("%1k").arg(rates.audioKbpsPerTrack);
+    for (qsizetype position = 0; position < subtitles.size(); ++position)
+        arguments << QStringLiteral("-c:s:%1").arg(position) << subtitles.at(position).codec;
     // The muxer's own choice for HEVC is "hev1", which many players of
     // MP4 and MOV files refuse; the one picture stream is the only "v".
     if (hvc1Tag && !audioOnly)

@@ -2,6 +2,7 @@
 
 #include "media/MediaDisplayText.h"
 #include "media/OutsideMedia.h"
+#include "services/FileExtension.h"
 #include "services/ListText.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
@@ -16,6 +17,8 @@
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace {
 
@@ -287,12 +290,46 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
     QList<int> tagPositions;
     if (wantsHEVCTags(destinationPath) && (!shape || !shape->hevcVideoStreams.isEmpty()))
         tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), streamIndices);
-    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, streamIndices, trim);
+    // A subtitle stream the plan keeps goes in as the container holds it
+    // (text as "mov_text" in MP4); one it cannot hold is left out and named.
+    QList<int> mapped = streamIndices;
+    QList<OutputCodec> rewritten;
+    QStringList dropped;
+    const QString container = lowerExtension(destinationPath);
+    if (!mapped.isEmpty()) {
+        const QList<SubtitleStreamWriting::Stream> subtitles =
+            SubtitleStreamWriting::read(sourcePath).value_or(QList<SubtitleStreamWriting::Stream>{});
+        QList<int> kept;
+        for (int index : std::as_const(mapped)) {
+            const auto found = std::find_if(subtitles.cbegin(), subtitles.cend(),
+                                            [index](const SubtitleStreamWriting::Stream &s) { return s.index == index; });
+            if (found == subtitles.cend()) {
+                kept << index;
+                continue;
+            }
+            const std::optional<QString> codec = TranscodeCapabilities::subtitleWriting(found->label, container);
+            if (!codec) {
+                dropped << found->label;
+                continue;
+            }
+            if (*codec != QLatin1String("copy"))
+                rewritten.append({int(kept.size()), *codec});
+            kept << index;
+        }
+        mapped = kept;
+    }
+    if (!tagPositions.isEmpty() && mapped != streamIndices)
+        tagPositions = hvc1TagArguments(probeVideoStreams(sourcePath), mapped);
+    const OutputCheck::Shape expected = OutputCheck::expectedFrom(shape, mapped, trim);
 
     PartialOutputFile partial(destinationPath);
-    const QStringList arguments = remuxArguments(sourcePath, partial.outputArguments(), streamIndices, timeRange,
-                                                 tagPositions, wantsFastStart(optimizeForStreaming, destinationPath));
-    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress);
+    const QStringList arguments = remuxArguments(sourcePath, partial.outputArguments(), mapped, timeRange,
+                                                 tagPositions, wantsFastStart(optimizeForStreaming, destinationPath),
+                                                 rewritten);
+    TranscodeResult result = runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress);
+    if (result.succeeded())
+        result.notice = linesMessage({SubtitleStreamWriting::droppedNotice(dropped, container), result.notice});
+    return result;
 }
 
 // ---- compression and audio ----
@@ -323,13 +360,28 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
         CompressionEstimator::bitrates(videoBitrateKbps, !audioOnly, audioTracks).bytesOver(expected.duration);
     sizePlan.largestBytes = largestOutputBytes;
 
+    // The source's subtitles go along where the container holds them; the
+    // others are named in the result.
+    const QString container = lowerExtension(destinationPath);
+    const QList<SubtitleStreamWriting::Stream> sourceSubtitles =
+        SubtitleStreamWriting::read(sourcePath).value_or(QList<SubtitleStreamWriting::Stream>{});
+    const SubtitleStreamWriting::Decision subtitles = SubtitleStreamWriting::decide(sourceSubtitles, container);
+    QStringList dropped;
+    // A file of sound alone is written as sound alone.
+    for (const SubtitleStreamWriting::Stream &stream : audioOnly ? sourceSubtitles : subtitles.dropped)
+        dropped << stream.label;
+
     PartialOutputFile partial(destinationPath);
     const QStringList arguments = compressArguments(sourcePath, partial.outputArguments(), videoBitrateKbps,
                                                     targetHeight, profile,
                                                     wantsFastStart(optimizeForStreaming, destinationPath),
                                                     audioOnly, std::max(audioTracks, 1),
-                                                    encoder == VideoEncoder::hevc && wantsHEVCTags(destinationPath));
-    return runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress, sizePlan);
+                                                    encoder == VideoEncoder::hevc && wantsHEVCTags(destinationPath),
+                                                    audioOnly ? QList<SubtitleStreamWriting::Kept>{} : subtitles.kept);
+    TranscodeResult result = runIntoDestination(ffmpeg, arguments, partial, expected, onHandle, onProgress, sizePlan);
+    if (result.succeeded())
+        result.notice = linesMessage({SubtitleStreamWriting::droppedNotice(dropped, container), result.notice});
+    return result;
 }
 
 TranscodeResult FFmpegTranscodeEngine::runExtractAudio(const QUrl &source, const QUrl &destination,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transcode/engine/OutputCheck.h"
+#include "transcode/engine/SubtitleStreamWriting.h"
 #include "transcode/engine/TranscodeEngine.h"
 #include "transcode/engine/VideoEncoderSelector.h"
 
@@ -108,14 +109,25 @@ public:
     static bool wantsHEVCTags(const QString &destinationPath);
 
     // `output` is what names the file written: "-f" muxer and the path.
+    // An output stream written other than by copying it: its position in
+    // the output and the encoder ("mov_text" for text subtitles in MP4).
+    struct OutputCodec {
+        int position = 0;
+        QString codec;
+        bool operator==(const OutputCodec &) const = default;
+    };
     static QStringList remuxArguments(const QString &sourcePath, const QStringList &output,
                                       const QList<int> &streamIndices,
                                       const std::optional<ConvertTimeRange> &timeRange,
-                                      const QList<int> &hevcTagPositions, bool fastStart);
+                                      const QList<int> &hevcTagPositions, bool fastStart,
+                                      const QList<OutputCodec> &rewritten = {});
+    // `subtitles`: the source's subtitle streams the output keeps, after
+    // the picture and the sound, each written with its codec.
     static QStringList compressArguments(const QString &sourcePath, const QStringList &output, int videoBitrateKbps,
                                          std::optional<int> targetHeight, const VideoEncoderProfile &encoder,
                                          bool fastStart, bool audioOnly = false, int audioTracks = 1,
-                                         bool hvc1Tag = false);
+                                         bool hvc1Tag = false,
+                                         const QList<SubtitleStreamWriting::Kept> &subtitles = {});
     static QStringList audioExtractionArguments(const QString &sourcePath, const QStringList &output,
                                                 int audioStreamIndex, const AudioExportFormat &format);
     static QStringList softSubtitleArguments(const QString &sourcePath, const QString &subtitlePath,

@@ -50,6 +50,10 @@ std::optional<QList<int>> streamsKeptAsTheyAre(const TranscodeEngine &engine, co
     if (streams.isEmpty() || (metadata.videoCodec && !metadata.videoStreamIndex)
         || (!audioCodecs.isEmpty() && metadata.audioTracks.isEmpty()))
         return std::nullopt;
+    // The subtitles go along wherever the container holds them.
+    for (const SubtitleTrackInfo &track : metadata.subtitleTracks)
+        if (engine.supportsSubtitleCodec(track.codec, container))
+            streams << int(track.id);
     return streams;
 }
 

@@ -21,8 +21,9 @@ RemuxCapability streamCopyCapability(const TranscodeEngine &engine, const MediaM
 // The streams to copy when a compression to `encoder` may leave a file as
 // it is (one already within its size cap): its picture is already in that
 // codec and its sound in AAC, as a compression writes them, no new height
-// is asked for and the container takes both. Then the picture, then every
-// sound; otherwise nothing, and the file is re-encoded. A file in another
+// is asked for and the container takes both. Then the picture, every
+// sound and every subtitle track the container holds; otherwise nothing,
+// and the file is re-encoded. A file in another
 // codec is never handed back in it, whatever its size.
 std::optional<QList<int>> streamsKeptAsTheyAre(const TranscodeEngine &engine, const MediaMetadata &metadata,
                                                VideoEncoder encoder, std::optional<int> targetHeight,

@@ -105,7 +105,7 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
                     EditExportProgressCallback onProgress, const LocalizedMessage &failureFallback,
-                    FeederFactory feeder)
+                    FeederFactory feeder, std::shared_ptr<LocalizedMessage> notice)
 {
     Request request;
     request.ffmpeg = ffmpeg;
@@ -124,6 +124,7 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
     if (composition.video && composition.audio && !CompositionFilterGraph::keepsWholeSource(composition))
         request.expectedPictureStartAfterSound = 0.0;
     request.feeder = std::move(feeder);
+    request.notice = std::move(notice);
     if (request.arguments.contains(QStringLiteral("-ss"))) {
         CompositionFilterGraph::Options fromStart = options;
         fromStart.decodeFromStart = true;
@@ -199,7 +200,8 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     expected.hasAudio = request.expectsAudio;
     expected.duration = request.expectedDuration.value_or(request.duration);
     expected.pictureStartAfterSound = request.expectedPictureStartAfterSound;
-    if (const std::optional<LocalizedMessage> mismatch = OutputCheck::mismatch(expected, partial.partialPath())) {
+    const OutputCheck::Verdict verdict = OutputCheck::check(expected, partial.partialPath());
+    if (const std::optional<LocalizedMessage> &mismatch = verdict.mismatch) {
         partial.discard();
         KlemvoLogger::exportLog().log(KlemvoLogger::Level::error, QStringLiteral("导出结果不完整：") + mismatch->text());
         // ffmpeg exits 0 when only its trailer could not be written (a disk
@@ -217,6 +219,8 @@ void runOnce(const Request &request, const QStringList &inputArguments, bool may
     }
     if (const std::optional<LocalizedMessage> reason = partial.commit())
         throw TranscodeError::exportFailed(localizedMessageFormat("无法把输出文件移到目标位置：%1$@", {*reason}));
+    if (verdict.lengthUnchecked && request.notice)
+        *request.notice = OutputCheck::uncheckedLengthNotice();
 }
 
 } // namespace

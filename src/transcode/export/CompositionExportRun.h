@@ -59,6 +59,8 @@ struct Request {
     QStringList argumentsDecodingFromStart;
     // What feeds each run, when anything does.
     FeederFactory feeder;
+    // Where the run leaves what it noted of its result, when anywhere.
+    std::shared_ptr<LocalizedMessage> notice;
 };
 
 // Throws TranscodeError::exportFailed: "导出已取消" after a cancel (also
@@ -76,7 +78,7 @@ void runComposition(const QString &ffmpeg, const QString &destinationPath, const
                     const EditComposition &composition, const CompositionFilterGraph::Options &options,
                     const ArgumentsForGraph &argumentsFor, std::shared_ptr<DeferredControlHandle> handle,
                     EditExportProgressCallback onProgress, const LocalizedMessage &failureFallback,
-                    FeederFactory feeder = {});
+                    FeederFactory feeder = {}, std::shared_ptr<LocalizedMessage> notice = {});
 
 // The seconds a cut of this source can fill: each kept range whole, up to
 // where the last of the kept streams ends.

@@ -11,6 +11,9 @@
 struct EditExportEnvironment {
     FFmpegTranscodeEngine::Tools tools = FFmpegTranscodeEngine::Tools::application();
     std::shared_ptr<VideoEncoderSelector> encoders;
+    // Where a run leaves what it noted of its result (an output whose
+    // length could not be checked), when its caller shows such notes.
+    std::shared_ptr<LocalizedMessage> notice;
 
     // The application's executables and one hardware-encoder probe shared
     // by every export of the process.

@@ -74,7 +74,7 @@ void exportPlainCut(const QString &ffmpeg, const QString &destinationPath, const
     };
 
     CompositionExportRun::runComposition(ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
-                                         onProgress, localizedMessage("导出失败"));
+                                         onProgress, localizedMessage("导出失败"), {}, environment.notice);
 }
 
 } // namespace
@@ -124,14 +124,18 @@ QFuture<TranscodeResult> exportEditPlanForQueue(const MediaCompatibility::Source
                                                 EditExportHandleCallback onHandle,
                                                 EditExportProgressCallback onProgress)
 {
-    const EditExportEnvironment environment = EditExportEnvironment::application();
+    EditExportEnvironment environment = EditExportEnvironment::application();
+    // What the run notes of its result goes to the job's row.
+    environment.notice = std::make_shared<LocalizedMessage>();
     return QtConcurrent::run(&exportPool(), [=]() -> TranscodeResult {
         try {
             runExportEditPlan(source.url, destination, plan, optimizeForStreaming, onHandle, onProgress, environment);
         } catch (const TranscodeError &error) {
             return TranscodeResult::failed(TranscodeFailure::transcode(error));
         }
-        return TranscodeResult::success();
+        TranscodeResult succeeded = TranscodeResult::success();
+        succeeded.notice = *environment.notice;
+        return succeeded;
     });
 }
 

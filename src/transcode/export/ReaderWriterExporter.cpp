@@ -163,7 +163,7 @@ void exportComposition(const QUrl &sourceURL, const QUrl &destinationURL, const 
     };
 
     CompositionExportRun::runComposition(*ffmpeg, destinationPath, muxer, composition, options, argumentsFor, handle,
-                                         onProgress, localizedMessage("写入导出文件失败"), feeder);
+                                         onProgress, localizedMessage("写入导出文件失败"), feeder, environment.notice);
 }
 
 } // namespace CompositionReaderWriterExporter

@@ -479,7 +479,7 @@ TEST_F(FFmpegEngineRun, SoftSubtitleMuxHandsFFmpegTheMarkedNumbersAndCleansUpAft
     const TranscodeResult result =
         waitFor(fakeEngine.muxSoftSubtitles(fileUrl(source), fileUrl(destination), plan, QStringLiteral("mp4"), false, {}, {}));
     ASSERT_FALSE(result.succeeded());
-    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("转换失败：fake mux failure"));
+    EXPECT_EQ(result.failure->localizedDescription(), QStringLiteral("转换失败：ffmpeg 报了错，原话已写入日志"));
     EXPECT_EQ(QString::fromUtf8(testsupport::readFile(captured)),
               QStringLiteral("1\n00:00:01,000 --> 00:00:02,000\nA\n\n2\n00:00:03,000 --> 00:00:04,000\nB\n\n"
                              "300\n00:00:05,000 --> 00:00:06,000\nC\n"));
@@ -631,3 +631,40 @@ TEST(ProbingVideoEncoderSelectorOnThisMachine, ChoosesAnEncoderThatWorks)
 }
 
 } // namespace
+
+// A source's text subtitles go along on every plan that writes the file
+// anew: copied into Matroska, as MP4's and MOV's own text track there, for a
+// remux of the picked streams as for a compression (and a file within its
+// size cap is such a remux).
+TEST_F(FFmpegEngineRun, TextSubtitlesGoWhereverTheContainerHoldsThem)
+{
+    const QString cues = path(QStringLiteral("cues.srt"));
+    testsupport::writeFile(cues, "1\n00:00:00,200 --> 00:00:00,800\nhello\n\n");
+    const QString source = path(QStringLiteral("talk.mkv"));
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
+                                   "sine=duration=1", "-i", cues, "-map", "0:v", "-map", "1:a", "-map", "2:s", "-c:v",
+                                   "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-shortest", source});
+    FFmpegTranscodeEngine engine(FFmpegTranscodeEngine::Tools::application(),
+                                 std::make_shared<SoftwareVideoEncoderSelector>());
+    struct Case {
+        const char *container;
+        const char *subtitleCodec;
+    } cases[] = {{"mp4", "mov_text"}, {"mov", "mov_text"}, {"mkv", "subrip"}};
+    for (const Case &c : cases) {
+        const QString container = QString::fromLatin1(c.container);
+        SCOPED_TRACE(c.container);
+        const QString remuxed = path(QStringLiteral("remuxed.") + container);
+        const TranscodeResult remux =
+            waitFor(engine.remux(fileUrl(source), fileUrl(remuxed), {0, 1, 2}, std::nullopt, false, {}, {}));
+        ASSERT_TRUE(remux.succeeded()) << remux.failure->localizedDescription().toStdString();
+        EXPECT_EQ(streamEntry(remuxed, QStringLiteral("s:0"), QStringLiteral("codec_name")), QString::fromLatin1(c.subtitleCodec));
+        EXPECT_TRUE(remux.notice.isEmpty()) << remux.notice.text().toStdString();
+
+        const QString compressed = path(QStringLiteral("compressed.") + container);
+        const TranscodeResult compress = waitFor(engine.compress(fileUrl(source), fileUrl(compressed), 200, std::nullopt,
+                                                                 VideoEncoder::h264, false, {}, {}, 10'000'000));
+        ASSERT_TRUE(compress.succeeded()) << compress.failure->localizedDescription().toStdString();
+        EXPECT_EQ(streamEntry(compressed, QStringLiteral("s:0"), QStringLiteral("codec_name")),
+                  QString::fromLatin1(c.subtitleCodec));
+    }
+}

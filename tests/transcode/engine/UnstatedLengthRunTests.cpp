@@ -16,6 +16,7 @@
 #include "subtitles/SubtitleSoftPlan.h"
 #include "transcode/engine/CuesWithinMedia.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
+#include "transcode/export/EditExportSession.h"
 #include "transcode/engine/OutputCheck.h"
 #include "transcode/queue/QueueManager.h"
 
@@ -250,6 +251,22 @@ TEST_F(UnstatedLengthRun, TheOutputCheckMeasuresUnstatedLengthsAndFlagsWhatItCan
         fakeEngine.remux(fileUrl(full), fileUrl(path(QStringLiteral("copy.mkv"))), {}, std::nullopt, false, {}, {}));
     ASSERT_TRUE(result.succeeded()) << describe(result);
     EXPECT_EQ(result.notice.text(), OutputCheck::uncheckedLengthNotice().text());
+
+    // A cut through the same ffmpeg says the same, for its job's row.
+    EditExportEnvironment environment;
+    environment.tools = {[fake] { return std::optional<QString>(fake); }, &ProcessRunner::ffprobePath, {}};
+    environment.encoders = std::make_shared<SoftwareVideoEncoderSelector>();
+    environment.notice = std::make_shared<LocalizedMessage>();
+    EditExportPlan cut;
+    cut.keptRanges = {{0, 6}};
+    QFuture<void> exported = EditExportSession::exportEditPlan(fileUrl(full), fileUrl(path(QStringLiteral("cut.mkv"))),
+                                                               cut, false, {}, {}, environment);
+    try {
+        exported.waitForFinished();
+    } catch (...) {
+        FAIL() << EditExportSession::errorMessage(std::current_exception()).text().toStdString();
+    }
+    EXPECT_EQ(environment.notice->text(), OutputCheck::uncheckedLengthNotice().text());
 }
 
 // The count of reversed cues reaches the user in the interface's language,

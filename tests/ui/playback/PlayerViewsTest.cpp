@@ -394,7 +394,8 @@ TEST(UnsupportedPreviewNotice, FormsFollowTheFileAndTheProxyPhase)
     EXPECT_TRUE(texts(unsupported).contains(QStringLiteral("用默认播放器打开")));
     EXPECT_FALSE(texts(unsupported).contains(QStringLiteral("重试")));
 
-    proxies->promises.at(0)->setException(PreviewProxyError::ffmpegFailed(QStringLiteral("<b>moov</b> atom not found")));
+    proxies->promises.at(0)->setException(
+        PreviewProxyError::fileSystem(verbatimMessage(QStringLiteral("<b>moov</b> atom not found"))));
     proxies->promises.at(0)->finish();
     UnsupportedPreviewNotice compact(controller, mkv, true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return preparing.form() == UnsupportedPreviewNotice::Form::failed; }, 5000));

@@ -160,9 +160,8 @@ TEST_F(Actions, IncompatibleStreamsAreRefusedBeforeAnyFolderIsMade)
     EXPECT_FALSE(audio.error->message.isEmpty());
     EXPECT_EQ(runFolders(), QString());
 
-    // An MKV with a subtitle track: MP4 cannot take the SRT track as it
-    // is, so the remux is refused with a reason rather than failing in the
-    // muxer; into MKV the track comes along.
+    // An MKV with a subtitle track: the SRT track comes along into MKV as
+    // it is and into MP4 as MP4's own text track.
     const QString subtitles = work + QStringLiteral("/subtitles.srt");
     testsupport::writeFile(subtitles, "1\n00:00:00,000 --> 00:00:00,800\nhello\n\n");
     const QString plain = work + QStringLiteral("/plain.mp4");
@@ -174,10 +173,9 @@ TEST_F(Actions, IncompatibleStreamsAreRefusedBeforeAnyFolderIsMade)
                                    QStringLiteral("copy"), QStringLiteral("-c:s"), QStringLiteral("srt"),
                                    QStringLiteral("file:") + withSubtitles});
     auto toMp4 = AutomationActions::remux(environment, fileAt(withSubtitles), ContainerFormat::mp4);
-    ASSERT_TRUE(toMp4.error);
-    EXPECT_EQ(toMp4.error->kind, AutomationActionError::Kind::incompatible);
-    EXPECT_TRUE(toMp4.error->message.contains(QStringLiteral("MP4"))) << toMp4.error->message.toStdString();
-    EXPECT_EQ(runFolders(), QString());
+    ASSERT_TRUE(toMp4.succeeded()) << toMp4.error->localizedDescription().toStdString();
+    EXPECT_EQ(shelltest::streamTypes(*toMp4.outputPath),
+              (QStringList{QStringLiteral("video"), QStringLiteral("audio"), QStringLiteral("subtitle")}));
 
     auto toMkv = AutomationActions::remux(environment, fileAt(withSubtitles), ContainerFormat::mkv);
     ASSERT_TRUE(toMkv.succeeded()) << toMkv.error->localizedDescription().toStdString();

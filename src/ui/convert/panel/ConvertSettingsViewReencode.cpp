@@ -188,6 +188,13 @@ QWidget *ConvertSettingsView::buildReencodeBlocks()
             kept->setObjectName(QStringLiteral("reencodeWithinCapNote"));
             box->addWidget(kept);
         }
+        if (plan.subtitleNotice) {
+            QWidget *dropped = statusColumn({{QStringLiteral("exclamationmark.triangle.fill"), &ThemePalette::warning,
+                                              *plan.subtitleNotice, std::nullopt}},
+                                            6);
+            dropped->setObjectName(QStringLiteral("reencodeSubtitleNotice"));
+            box->addWidget(dropped);
+        }
         if (estimate.isRisky && estimate.riskMessage) {
             auto *risk = new RiskPanel(*estimate.riskMessage, widget);
             risk->setObjectName(QStringLiteral("reencodeRiskPanel"));

@@ -121,19 +121,24 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     QFont badgeFont = smallerFont(font(), 2);
     badgeFont.setWeight(QFont::DemiBold);
     badge_->setFont(badgeFont);
-    titleLine->addWidget(title_);
-    titleLine->addWidget(badge_);
-    titleLine->addStretch(1);
+    // The name has the row's whole width: beside the badge an English
+    // badge and a name of ordinary length did not both fit, and the name
+    // was cut. Only a name longer than the row is shortened.
+    titleLine->addWidget(title_, 1);
     column->addLayout(titleLine);
 
-    // What the job makes is told whole: the output's container ends the
-    // line, so a narrow row wraps it rather than cut it off.
+    // What the job makes is told whole, after its status: the output's
+    // container ends the line, so a narrow row wraps it rather than cut it.
+    auto *summaryLine = new QHBoxLayout;
+    summaryLine->setSpacing(6);
+    summaryLine->addWidget(badge_, 0, Qt::AlignTop);
     summary_ = plainLabel(content_);
     summary_->setObjectName(QStringLiteral("summary"));
     summary_->setWordWrap(true);
     summary_->setSizePolicy(wrappingPolicy());
     summary_->setStyleSheet(textColorStyle(&ThemePalette::textTertiary));
-    column->addWidget(summary_);
+    summaryLine->addWidget(summary_, 1);
+    column->addLayout(summaryLine);
 
     progressLine_ = new QWidget(content_);
     progressLine_->setObjectName(QStringLiteral("progressLine"));
@@ -161,6 +166,16 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     progressLayout->addWidget(speed_);
     column->addWidget(progressLine_);
 
+    // What the output will not carry is told before the run, not found
+    // afterwards.
+    leftOut_ = plainLabel(content_);
+    leftOut_->setObjectName(QStringLiteral("leftOut"));
+    leftOut_->setWordWrap(true);
+    leftOut_->setSizePolicy(wrappingPolicy());
+    leftOut_->setFont(smallerFont(font(), 1));
+    leftOut_->setStyleSheet(textColorStyle(&ThemePalette::warning));
+    column->addWidget(leftOut_);
+
     failure_ = plainLabel(content_);
     failure_->setObjectName(QStringLiteral("failure"));
     failure_->setWordWrap(true);
@@ -169,11 +184,24 @@ QueueRow::QueueRow(std::shared_ptr<TranscodeJob> job, QueueManager &queue, AppSt
     failure_->setStyleSheet(textColorStyle(&ThemePalette::danger));
     column->addWidget(failure_);
 
-    result_ = new ElidedLabel({}, content_);
+    // Sizes and savings are read whole: the line wraps at the row's edge
+    // rather than lose its last figure.
+    result_ = plainLabel(content_);
     result_->setObjectName(QStringLiteral("result"));
+    result_->setWordWrap(true);
+    result_->setSizePolicy(wrappingPolicy());
     result_->setFont(smallerFont(font(), 1));
-    result_->setTextColor(color(&ThemePalette::textQuaternary));
+    result_->setStyleSheet(textColorStyle(&ThemePalette::textQuaternary));
     column->addWidget(result_);
+
+    // Whatever the job told of its result, for every kind of job.
+    notice_ = plainLabel(content_);
+    notice_->setObjectName(QStringLiteral("notice"));
+    notice_->setWordWrap(true);
+    notice_->setSizePolicy(wrappingPolicy());
+    notice_->setFont(smallerFont(font(), 1));
+    notice_->setStyleSheet(textColorStyle(&ThemePalette::warning));
+    column->addWidget(notice_);
 
     contentLayout->addLayout(column, 1);
     row->addWidget(content_, 1);
@@ -213,6 +241,10 @@ void QueueRow::refresh()
         speed_->setText(showsSpeed ? speedText(*running->speedFactor) : QString());
     }
 
+    const std::optional<QString> leftOut = leftOutLine(*job_);
+    leftOut_->setVisible(leftOut.has_value());
+    leftOut_->setText(leftOut.value_or(QString()));
+
     const auto *failed = status.as<TranscodeJobStatus::Failed>();
     failure_->setVisible(failed != nullptr);
     failure_->setText(failed ? failed->message.text() : QString());
@@ -220,6 +252,9 @@ void QueueRow::refresh()
     const std::optional<QString> result = compressionResultLine(*job_);
     result_->setVisible(result.has_value());
     result_->setText(result.value_or(QString()));
+    const std::optional<QString> notice = noticeLine(*job_);
+    notice_->setVisible(notice.has_value());
+    notice_->setText(notice.value_or(QString()));
 
     rebuildActions();
 }

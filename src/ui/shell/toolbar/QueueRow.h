@@ -66,6 +66,11 @@ public:
     static QString operationSummary(const TranscodeOperation &operation,
                                     std::optional<double> sourceDuration = std::nullopt);
     static std::optional<QString> compressionResultLine(const TranscodeJob &job);
+    // What the job told of its result, whatever its kind; nothing when it
+    // told nothing.
+    static std::optional<QString> noticeLine(const TranscodeJob &job);
+    // The source's streams the output will not carry; nothing when none.
+    static std::optional<QString> leftOutLine(const TranscodeJob &job);
     // Left to right.
     static QList<Action> actions(const TranscodeJob &job);
     // "42%": the integer part of progress × 100.
@@ -92,8 +97,10 @@ private:
     QProgressBar *progressBar_ = nullptr;
     QLabel *percent_ = nullptr;
     QLabel *speed_ = nullptr;
+    QLabel *leftOut_ = nullptr;
     QLabel *failure_ = nullptr;
-    ElidedLabel *result_ = nullptr;
+    QLabel *result_ = nullptr;
+    QLabel *notice_ = nullptr;
     QHBoxLayout *actionsLayout_ = nullptr;
     QList<Action> shownActions_;
 };

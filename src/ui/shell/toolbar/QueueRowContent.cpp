@@ -5,6 +5,7 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "services/Overloaded.h"
+#include "transcode/queue/LeftOutStreams.h"
 
 namespace {
 
@@ -139,12 +140,25 @@ std::optional<QString> QueueRow::compressionResultLine(const TranscodeJob &job)
     const qint64 output = *succeeded->fileSize;
     // fileSizeText shows a dash below one byte: an output larger than its
     // source shows a dash as its saving.
-    QString line = localizedFormat("%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）",
-                                   {fileSizeText(source), fileSizeText(output), fileSizeText(source - output),
-                                    QString::number(QueueManager::savedPercent(source, output))});
-    if (!succeeded->notice.isEmpty())
-        line += QLatin1Char('\n') + succeeded->notice.text();
-    return line;
+    return localizedFormat("%1$@ → 实际 %2$@ · 实际节省 %3$@（%4$@%%）",
+                           {fileSizeText(source), fileSizeText(output), fileSizeText(source - output),
+                            QString::number(QueueManager::savedPercent(source, output))});
+}
+
+std::optional<QString> QueueRow::noticeLine(const TranscodeJob &job)
+{
+    const auto *succeeded = job.status().as<TranscodeJobStatus::Succeeded>();
+    if (!succeeded || succeeded->notice.isEmpty())
+        return std::nullopt;
+    return succeeded->notice.text();
+}
+
+std::optional<QString> QueueRow::leftOutLine(const TranscodeJob &job)
+{
+    const LocalizedMessage left = LeftOutStreams::notice(job.operation(), job.sourceItem().metadata);
+    if (left.isEmpty())
+        return std::nullopt;
+    return left.text();
 }
 
 QList<QueueRow::Action> QueueRow::actions(const TranscodeJob &job)

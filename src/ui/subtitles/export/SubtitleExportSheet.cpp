@@ -337,6 +337,16 @@ void SubtitleExportSheet::refresh()
         return;
     const SubtitlePanelState &options = *options_;
     outputMode_->setCurrentIndex(document_->outputMode() == SubtitleOutputMode::burn ? 0 : 1);
+    // Only the containers that hold what this export writes are offered;
+    // a choice made for another mode or file moves to the first of them.
+    const QStringList offered =
+        SubtitlePanelState::offeredContainers(document_->outputMode() == SubtitleOutputMode::burn, item_.metadata);
+    for (int index = 0; index < SubtitlePanelState::containers().size(); ++index)
+        container_->segment(index)->setVisible(offered.contains(SubtitlePanelState::containers().at(index)));
+    if (!offered.contains(options.container())) {
+        options_->setContainer(offered.first());
+        return;
+    }
     container_->setCurrentIndex(int(SubtitlePanelState::containers().indexOf(options.container())));
     resolution_->setCurrentIndex(int(resolutions.indexOf(options.resolutionOption())));
     videoMode_->setCurrentIndex(int(bitrateModes.indexOf(options.videoBitrateMode())));

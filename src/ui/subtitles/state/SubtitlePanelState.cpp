@@ -1,5 +1,6 @@
 #include "ui/subtitles/state/SubtitlePanelState.h"
 
+#include "media/TranscodeCapabilities.h"
 #include "services/Localization.h"
 
 QList<SubtitlePanelState::ExportResolution> SubtitlePanelState::allExportResolutions()
@@ -70,8 +71,21 @@ QString SubtitlePanelState::title(BitrateMode mode)
 
 const QStringList &SubtitlePanelState::containers()
 {
-    static const QStringList list{QStringLiteral("mp4"), QStringLiteral("mov")};
+    static const QStringList list{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")};
     return list;
+}
+
+QStringList SubtitlePanelState::offeredContainers(bool burn, const std::optional<MediaMetadata> &source)
+{
+    if (burn)
+        return {QStringLiteral("mp4"), QStringLiteral("mov")};
+    if (!source)
+        return containers();
+    TranscodeCapabilities::StreamCodecs streams = TranscodeCapabilities::streamCodecs(*source);
+    // The source's own subtitle tracks make way for the new one.
+    streams.subtitles = {QStringLiteral("SRT")};
+    QStringList offered = TranscodeCapabilities::containersHolding(containers(), streams);
+    return offered.isEmpty() ? QStringList{QStringLiteral("mkv")} : offered;
 }
 
 void SubtitlePanelState::setPendingTranslationClearAction(Action action)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/MediaMetadata.h"
 #include "services/LocalizedMessage.h"
 #include "subtitles/SubtitleCue.h"
 
@@ -37,7 +38,14 @@ public:
     static QString title(ExportResolution resolution);
     static QString title(BitrateMode mode);
 
+    // Every container a video export may be written in.
     static const QStringList &containers();
+    // The ones offered for this source: a burn writes new picture and AAC
+    // sound, which MP4 and MOV hold; a soft track copies the source's
+    // picture and sound beside a text track, so only the containers that
+    // hold those (Matroska for VP8 or PCM) are offered. Every container
+    // while the source's streams are not known.
+    static QStringList offeredContainers(bool burn, const std::optional<MediaMetadata> &source);
 
     using Action = std::function<void()>;
 

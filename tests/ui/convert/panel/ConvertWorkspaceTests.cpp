@@ -1111,3 +1111,37 @@ TEST_F(ConvertWorkspaceTest, TheEnglishPanelShowsItsWordsWhole)
     }
     AppLanguage::apply(AppLanguage::zhHans);
 }
+
+// An MKV with a subtitle track, re-encoded with a size cap it is already
+// within, into MP4: it is copied as it is, its track with it (as MP4's own
+// text track), and nothing on the panel or the queue row says otherwise.
+TEST_F(ConvertWorkspaceTest, ACopyWithinItsCapKeepsTheSubtitleTrack)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    const QString cues = dir.filePath(QStringLiteral("cues.srt"));
+    testsupport::writeFile(cues, "1\n00:00:00,200 --> 00:00:01,500\nhello\n\n");
+    const QString source = dir.filePath(QStringLiteral("talk.mkv"));
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=10:duration=2", "-f", "lavfi", "-i",
+                                   "sine=duration=2", "-i", cues, "-map", "0:v", "-map", "1:a", "-map", "2:s", "-c:v",
+                                   "libx264", "-preset", "ultrafast", "-c:a", "aac", "-c:s", "srt", "-shortest", source});
+    add({source});
+    makeView();
+    model().selectMode(ConvertProcessingMode::reencode);
+    model().setReencodeContainer(QStringLiteral("mp4"));
+    model().setReencodeTargetMode(ConvertReencodeTargetMode::cap);
+    model().setCapMB(10);
+    panel().rebuild();
+    ASSERT_TRUE(panel().findChild<QWidget *>(QStringLiteral("reencodeWithinCapNote")));
+    EXPECT_FALSE(panel().findChild<QWidget *>(QStringLiteral("reencodeSubtitleNotice")));
+
+    const QString destination = dir.filePath(QStringLiteral("talk-kept.mp4"));
+    prompts->saveAnswers << QUrl::fromLocalFile(destination);
+    panel().exporter().performExport();
+    waitForQueueToRunDry();
+    ASSERT_EQ(app->queue().jobs().size(), 1);
+    const auto job = app->queue().jobs().first();
+    ASSERT_TRUE(job->operation().as<TranscodeOperation::Remux>());
+    ASSERT_TRUE(job->status().as<TranscodeJobStatus::Succeeded>()) << job->status().logText().toStdString();
+    EXPECT_EQ(ffprobeEntry(destination, "stream=codec_type"), QStringLiteral("video\naudio\nsubtitle"));
+}

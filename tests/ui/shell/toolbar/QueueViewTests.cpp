@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "services/AppLanguage.h"
+#include "services/ListText.h"
 #include "services/SettingsStore.h"
 #include "ui/widgets/ElidedLabel.h"
 #include "transcode/queue/QueueRunTexts.h"
@@ -673,3 +674,131 @@ TEST_F(QueueViewTest, ThePopoverFitsItsRowsUpToTheScreen)
 }
 
 } // namespace
+
+// Whatever a run told of its result is on the job's row, for every kind of
+// job, and so is what the output will not carry, before the run as after it.
+TEST_F(QueueViewTest, EveryKindOfJobShowsWhatItsRunToldAndWhatItLeavesOut)
+{
+    MediaMetadata metadata;
+    metadata.duration = 30;
+    metadata.fileSize = 50'000'000;
+    metadata.videoCodec = QStringLiteral("H.264");
+    metadata.videoStreamIndex = 0;
+    for (const qint64 id : {1, 2}) {
+        AudioTrackInfo track;
+        track.id = id;
+        track.codec = QStringLiteral("AAC");
+        metadata.audioTracks << track;
+    }
+    for (const auto &[id, codec] : {std::pair<qint64, const char *>{3, "PGS"}, {4, "SRT"}}) {
+        SubtitleTrackInfo track;
+        track.id = id;
+        track.codec = QString::fromLatin1(codec);
+        metadata.subtitleTracks << track;
+    }
+    const auto jobFor = [&](const QString &output, TranscodeOperation operation) {
+        MediaItem item = MediaItem::make(file(QStringLiteral("film.mkv")));
+        item.metadata = metadata;
+        return std::make_shared<TranscodeJob>(item, file(output), std::move(operation), false);
+    };
+    const LocalizedMessage unchecked = localizedMessage("读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查");
+    const LocalizedMessage reversed = localizedMessageFormat("有 %1$@ 条字幕的结束时间早于开始时间，已略去",
+                                                             {verbatimMessage(QStringLiteral("1"))});
+    EditExportPlan cut;
+    cut.keptRanges = {{0, 5}};
+    struct Row {
+        const char *kind;
+        JobPointer job;
+        LocalizedMessage notice;
+        QString leftOut;
+    };
+    const std::vector<Row> rows{
+        {"remux", jobFor(QStringLiteral("a.mp4"), TranscodeOperation::remux(QStringLiteral("mp4"), {0, 1, 4})), unchecked,
+         QStringLiteral("不保留 1 条音轨\n不保留 1 条字幕轨（PGS）")},
+        {"compress into mp4",
+         jobFor(QStringLiteral("b.mp4"), TranscodeOperation::compress(QStringLiteral("mp4"), 800, std::nullopt, VideoEncoder::h264)),
+         unchecked, QStringLiteral("不保留 1 条字幕轨（PGS）")},
+        {"compress into mkv",
+         jobFor(QStringLiteral("b.mkv"), TranscodeOperation::compress(QStringLiteral("mkv"), 800, std::nullopt, VideoEncoder::h264)),
+         {}, {}},
+        {"audio", jobFor(QStringLiteral("c.m4a"), TranscodeOperation::audioExtract(1, AudioExportFormat::aac(96))),
+         unchecked, {}},
+        {"cut", jobFor(QStringLiteral("d.mp4"), TranscodeOperation::edit(cut, QStringLiteral("mp4"))), unchecked,
+         QStringLiteral("不保留 2 条字幕轨（PGS, SRT）")},
+        {"soft track", jobFor(QStringLiteral("e.mkv"), TranscodeOperation::subtitle({}, QStringLiteral("mkv"))),
+         linesMessage({reversed, unchecked}), QStringLiteral("不保留 2 条字幕轨（PGS, SRT）")},
+    };
+    for (const Row &row : rows) {
+        queue->enqueue(row.job);
+        row.job->setStatus(TranscodeJobStatus::paused(0.5));
+    }
+    settle();
+    // Before the run: what goes is said, no result yet.
+    for (const Row &expected : rows) {
+        SCOPED_TRACE(expected.kind);
+        QueueRow *shownRow = row(expected.job);
+        ASSERT_NE(shownRow, nullptr);
+        EXPECT_EQ(shown(shownRow, "leftOut"), !expected.leftOut.isEmpty());
+        if (!expected.leftOut.isEmpty())
+            EXPECT_EQ(labelText(shownRow, "leftOut"), expected.leftOut);
+        EXPECT_FALSE(shown(shownRow, "notice"));
+    }
+    for (const Row &row : rows)
+        row.job->setStatus(TranscodeJobStatus::succeeded(row.job->destinationURL(), 1000, row.notice));
+    settle();
+    for (const Row &expected : rows) {
+        SCOPED_TRACE(expected.kind);
+        QueueRow *shownRow = row(expected.job);
+        EXPECT_EQ(labelText(shownRow, "badge"), QStringLiteral("成功"));
+        EXPECT_EQ(shown(shownRow, "notice"), !expected.notice.isEmpty());
+        if (!expected.notice.isEmpty())
+            EXPECT_EQ(labelText(shownRow, "notice"), expected.notice.text());
+        EXPECT_EQ(shown(shownRow, "leftOut"), !expected.leftOut.isEmpty());
+    }
+}
+
+// The name and the size line of a row are read whole where the row has
+// room for them, in every language: only a name longer than the row is
+// shortened, in its middle; the size line wraps rather than lose a figure.
+TEST_F(QueueViewTest, NamesAndSizeLinesFitTheRowInEveryLanguage)
+{
+    const JobPointer plain = enqueue(
+        QStringLiteral("plain-english-name-abc.mp4"), QStringLiteral("plain-small.mp4"),
+        TranscodeOperation::compress(QStringLiteral("mp4"), 2000, 720, VideoEncoder::h264),
+        TranscodeJobStatus::succeeded(file(QStringLiteral("plain-small.mp4")), 20'480'000));
+    const QString longName =
+        QStringLiteral("a-rather-long-holiday-recording-from-the-coast-with-the-whole-family-clip30.mp4");
+    const JobPointer tooLong = enqueue(longName, QStringLiteral("long-small.mp4"),
+                                       TranscodeOperation::compress(QStringLiteral("mp4"), 2000, 720, VideoEncoder::h264),
+                                       TranscodeJobStatus::succeeded(file(QStringLiteral("long-small.mp4")), 19'000'000));
+    struct SourceLanguageAfterwards {
+        ~SourceLanguageAfterwards() { AppLanguage::apply(AppLanguage::zhHans); }
+    } restore;
+    for (const AppLanguage::Case language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
+        AppLanguage::apply(language);
+        QueuePopover popover(*queue, *app, [](const QList<QUrl> &) {});
+        popover.show();
+        settle();
+        const QString languageName = AppLanguage(language).rawValue();
+        SCOPED_TRACE(languageName.toStdString());
+        for (QueueRow *shownRow : popover.view()->rows()) {
+            auto *title = part<ElidedLabel>(shownRow, "title");
+            QLabel *result = part(shownRow, "result");
+            ASSERT_TRUE(title && result);
+            if (shownRow->job() == plain) {
+                EXPECT_EQ(title->displayedText(), title->text());
+            } else {
+                EXPECT_NE(title->displayedText(), title->text());
+                EXPECT_TRUE(title->displayedText().startsWith(QStringLiteral("a-rather")));
+                EXPECT_TRUE(title->displayedText().endsWith(QStringLiteral("clip30.mp4")));
+            }
+            // The whole size line is drawn: the label is as tall as its
+            // lines at its width, and as wide as the row lets it be.
+            EXPECT_TRUE(result->isVisibleTo(shownRow));
+            EXPECT_GE(result->height(), result->heightForWidth(result->width())) << result->text().toStdString();
+            EXPECT_LE(result->mapTo(shownRow, QPoint(result->width(), 0)).x(), shownRow->width());
+        }
+        EXPECT_TRUE(popover.grab().toImage().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/queue-row-fit-")
+                                                  + languageName + QStringLiteral(".png")));
+    }
+}

@@ -644,3 +644,53 @@ TEST_F(ExportSheet, ALongFileNameIsShortenedInsideTheSheetAndWholeInItsTooltip)
         window.reset();
     }
 }
+
+// The containers the sheet offers are those that hold what the export
+// writes: a burn's new picture and sound go into MP4 or MOV; a soft track
+// copies the source's own, so a VP8 WebM is offered Matroska only, and its
+// soft track runs through the queue into a file that holds the track.
+TEST_F(ExportSheet, OnlyContainersThatHoldTheSourcesStreamsAreOffered)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not available";
+    const QString source = dir.filePath(QStringLiteral("clip.webm"));
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc=size=64x48:rate=10:duration=1", "-f", "lavfi", "-i",
+                                   "sine=duration=1", "-c:v", "libvpx", "-c:a", "libvorbis", "-shortest", source});
+    const MediaMetadata metadata = MediaProbe::probe(QUrl::fromLocalFile(source));
+    ASSERT_EQ(metadata.videoCodec, u"VP8"_qs);
+    showPanel(source, metadata);
+    const auto offered = [&] {
+        QStringList shown;
+        for (const char *name : {"exportContainerMP4", "exportContainerMOV", "exportContainerMKV"})
+            if (in<QPushButton>(name) && in<QPushButton>(name)->isVisibleTo(sheet()))
+                shown << QString::fromLatin1(name).mid(15);
+        return shown;
+    };
+
+    document.setOutputMode(SubtitleOutputMode::burn);
+    ASSERT_NE(openSheet(), nullptr);
+    EXPECT_EQ(offered(), (QStringList{"MP4", "MOV"}));
+    document.setOutputMode(SubtitleOutputMode::softSubtitle);
+    EXPECT_EQ(offered(), QStringList{"MKV"});
+    EXPECT_EQ(options().container(), u"mkv"_qs);
+    shoot("subtitle-export-sheet-soft-vp8-offers-matroska");
+
+    const QString soft = dir.filePath(QStringLiteral("soft.mkv"));
+    prompts->saveAnswers << QUrl::fromLocalFile(soft);
+    click("exportStartButton");
+    ASSERT_EQ(prompts->asked.size(), 1);
+    EXPECT_EQ(prompts->asked[0].proposedName, u"clip_软字幕.mkv"_qs);
+    ASSERT_EQ(app->queue().jobs().size(), 1);
+    const auto *subtitle = app->queue().jobs()[0]->operation().as<TranscodeOperation::Subtitle>();
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(subtitle->container, u"mkv"_qs);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished(*app, 1); }, 120000));
+    ASSERT_TRUE(app->queue().jobs()[0]->status().is<TranscodeJobStatus::Succeeded>())
+        << app->queue().jobs()[0]->status().logText().toStdString();
+    EXPECT_EQ(probe(soft, {"-select_streams", "s", "-show_entries", "stream=codec_type"}), u"subtitle"_qs);
+
+    // Back to the burn: the choice moves to a container the burn writes.
+    document.setOutputMode(SubtitleOutputMode::burn);
+    EXPECT_EQ(offered(), (QStringList{"MP4", "MOV"}));
+    EXPECT_EQ(options().container(), u"mp4"_qs);
+}
