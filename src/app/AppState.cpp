@@ -1,5 +1,7 @@
 #include "app/AppState.h"
 
+#include <QTimer>
+
 #include "app/BatchSubtitle.h"
 #include "app/CompletionNotifier.h"
 #include "services/ImportDialogs.h"
@@ -91,7 +93,12 @@ AppState::AppState(Dependencies deps, QObject *parent)
     applyInterfaceFont(AppLanguage::appliedCode());
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // Quitting ends every document's jobs before anything they report to goes.
+    for (const std::shared_ptr<SubtitleState> &document : std::as_const(subtitleStates_))
+        document->close();
+}
 
 void AppState::log(KlemvoLogger::Level level, const QString &message) const
 {
@@ -273,6 +280,22 @@ SubtitleState *AppState::subtitleState(const QUuid &id)
     subtitleStates_.insert(id, state);
     Q_EMIT subtitleStatesChanged();
     return state.get();
+}
+
+void AppState::endSubtitleDocument(const QUuid &id)
+{
+    const auto found = subtitleStates_.find(id);
+    if (found == subtitleStates_.end())
+        return;
+    std::shared_ptr<SubtitleState> document = *found;
+    subtitleStates_.erase(found);
+    // Its translation, its split and its recognition end here, not when the
+    // last view of it lets go.
+    document->close();
+    Q_EMIT subtitleStatesChanged();
+    // The views made for it are rebuilt on a later turn of the event loop
+    // and may read it until then.
+    QTimer::singleShot(0, this, [document] {});
 }
 
 SubtitleState *AppState::existingSubtitleState(const QUuid &id) const

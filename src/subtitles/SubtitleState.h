@@ -87,6 +87,14 @@ public:
                            QObject *parent = nullptr);
     ~SubtitleState() override;
 
+    // The document's life ends here (its file left the list, the
+    // application quits): every job of it ends at once. The translation run
+    // sends nothing more and starts no other, the split on its worker stops,
+    // and whatever else works for the document (a recognition, the sibling
+    // application's job) is told through `closed`. Once only.
+    void close();
+    bool isClosed() const { return closed_; }
+
     // --- Observed fields -------------------------------------------------
 
     // Document order. A new list (any insertion, removal, reordering or
@@ -229,6 +237,8 @@ Q_SIGNALS:
     // The material was replaced (a load) or emptied (a reset): the jobs of
     // the old material end. Sent before anything of the document changes.
     void materialReplaced(bool emptied);
+    // The document's life ended (close): the jobs working for it end too.
+    void closed();
     // The new material, once the file name is its own and the selection
     // gone:
     // the split makes the cues from it. Then the undo history goes.
@@ -292,6 +302,7 @@ private:
     QUndoStack *undoManager_ = nullptr;
     // The last load gave material (cues in the making are that material).
     bool holdsMaterial_ = false;
+    bool closed_ = false;
     // From now on every undo step keeps the part's state and brings it back;
     // the constructor hands each part that has such state.
     void addUndoableState(UndoableState *part);
