@@ -889,7 +889,10 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
             EXPECT_EQ(h.doc.translationRun().translationProgress(), newProgress);
             EXPECT_EQ(h.doc.translationRun().isTranslating(), newRun);
             EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
-            EXPECT_EQ(docfixtures::texts(h.doc.cues()), action.texts);
+            // A closed document keeps what it held; the long line the split
+            // was cutting never became cues.
+            EXPECT_EQ(docfixtures::texts(h.doc.cues()),
+                      action.ends && job == Job::split ? QStringList() : action.texts);
             EXPECT_FALSE(h.doc.hasTranslation());
         }
     }
