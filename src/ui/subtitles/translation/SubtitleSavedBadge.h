@@ -7,8 +7,8 @@ class QLabel;
 class TranslationCredentialDrafts;
 
 // "已保存（尾号 …）" beside the credential fields and the API settings
-// button: shown only while the store is known to hold a key for the
-// provider (its last load or save went through), and naming that key by its
+// button: shown only while the store is known to hold the key of the
+// drafts (its last load or save went through), and naming that key by its
 // ending. Hidden, it takes no room.
 class SubtitleSavedBadge : public QWidget {
     Q_OBJECT

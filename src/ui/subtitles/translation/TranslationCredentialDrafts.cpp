@@ -204,6 +204,13 @@ void TranslationCredentialDrafts::apply(const TranslationCredentials &record)
     state.setUseCustomModel(!record.model.isEmpty() && !presets.contains(record.model));
 }
 
+void TranslationCredentialDrafts::edited()
+{
+    // What the user types wins over a load still on its way.
+    ++loadGeneration_;
+    Q_EMIT statusChanged();
+}
+
 TranslationCredentials TranslationCredentialDrafts::drafts() const
 {
     const SubtitlePanelState &state = *state_;
@@ -270,6 +277,7 @@ void TranslationCredentialDrafts::setModelSelection(const QString &value)
     }
     state_->setUseCustomModel(false);
     state_->setModelDraft(value == defaultModelValue ? QString() : value);
+    edited();
 }
 
 bool TranslationCredentialDrafts::isSaved() const
@@ -281,8 +289,10 @@ std::optional<QString> TranslationCredentialDrafts::savedKey() const
 {
     if (!translation_ || isSaving())
         return std::nullopt;
+    // Only the key in the field is called saved: one typed over it, or one
+    // the keyring refused, is not.
     const auto found = stored_.constFind(translation_->selectedProvider());
-    if (found == stored_.constEnd() || found->apiKey.isEmpty())
+    if (found == stored_.constEnd() || found->apiKey.isEmpty() || !state_ || found->apiKey != state_->apiKeyDraft())
         return std::nullopt;
     return found->apiKey;
 }

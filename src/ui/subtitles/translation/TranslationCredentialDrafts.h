@@ -67,6 +67,8 @@ public:
     void saveOnLeaving();
     // The drafts differ from what the store holds or is about to.
     bool hasChanges() const;
+    // A draft was typed: a load still on its way no longer replaces it.
+    void edited();
     // Runs `action` once every save asked for so far is written (at once
     // when none is waiting), so what reads the store next finds them.
     void afterPendingSaves(std::function<void()> action);
@@ -77,8 +79,8 @@ public:
     // the drafts are.
     void setModelSelection(const QString &value);
 
-    // The store holds a key for this provider, as its last load or save
-    // found, and no later save of it is still on its way.
+    // The store holds the key of the drafts for this provider, as its last
+    // load or save found, and no later save of it is still on its way.
     bool isSaved() const;
     // That key; nothing when isSaved() is false.
     std::optional<QString> savedKey() const;

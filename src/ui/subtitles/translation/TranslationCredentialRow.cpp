@@ -70,6 +70,7 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
                 return;
             // A draft only: the record is written whole when the user saves.
             (state_.data()->*set)(text);
+            drafts_->edited();
         });
     };
     auto badge = [&] { row->addWidget(new SubtitleSavedBadge(drafts, fields)); };

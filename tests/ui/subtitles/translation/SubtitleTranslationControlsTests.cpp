@@ -423,6 +423,8 @@ TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
 
             // The keyring asks to be unlocked and waits.
             store->answerLater = true;
+            // Typed after the stored key.
+            settingsField("credentialAPIKey")->end(false);
             QTest::keyClicks(settingsField("credentialAPIKey"), u"-%1"_qs.arg(step));
             EXPECT_TRUE(store->held.isEmpty()) << "a keystroke went to the keyring";
             if (moment.leaves)
@@ -464,6 +466,8 @@ TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
                 EXPECT_EQ(store->saveCalls, asked);
             } else {
                 EXPECT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+                EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-1-stored-%1"_qs.arg(step));
+                EXPECT_EQ(panel->panelState().apiKeyDraft(), u"sk-1-stored-%1"_qs.arg(step));
                 ASSERT_TRUE(shown<QWidget>("subtitleSavedBadge"));
                 EXPECT_EQ(shown<QLabel>("subtitleSavedBadgeText")->text(),
                           u"已保存（尾号 "_qs + (u"sk-1-stored-%1"_qs.arg(step)).right(4) + u"）"_qs);

@@ -183,7 +183,12 @@ protected:
         QTest::keyClicks(named<QLineEdit>(*settings, "credentialModelName"), QStringLiteral("qwen"));
         QTest::keyClicks(named<QLineEdit>(*settings, "credentialAPIKey"), QStringLiteral("sk-window-run"));
         QTest::mouseClick(named<QPushButton>(*settings, "apiSettingsSave"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return settingsSheet() == nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return settingsSheet() == nullptr; }))
+            << "failure: "
+            << (named<QLabel>(*settings, "credentialSaveFailure")
+                    ? named<QLabel>(*settings, "credentialSaveFailure")->text().toStdString()
+                    : std::string("none"))
+            << ", waiting: " << (named<QLabel>(*settings, "credentialSaveWaiting") != nullptr);
         chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.en"));
     }
 
@@ -473,7 +478,10 @@ TEST_F(TranslationWindowRun, CharactersOnlySendsNothingWhateverTheDocumentHolds)
          {QStringLiteral("今日は東京の天気がとても良いですね。"), QStringLiteral("私は毎朝会社まで電車で通勤しています。")},
          2},
     };
+    // The service and its key saved first, over a document to translate.
+    importSRT(srtFile(QStringLiteral("first.srt"), {QStringLiteral("first line")}), 1);
     useHeldService();
+    ASSERT_FALSE(HasFatalFailure());
     int row = 0;
     for (const AppLanguage::Case language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
         model().setAppLanguage(AppLanguage(language));
