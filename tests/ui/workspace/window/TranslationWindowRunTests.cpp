@@ -365,10 +365,11 @@ TEST_F(TranslationWindowRun, ReplacingTheDocumentEndsItsTranslationRun)
     }
 }
 
-// 从列表移除 while 翻译全部 waits on the service, from the 转换 list and from
-// the subtitle mode's: the document's run ends there (its held request is
-// the last of it), the document is gone from the application, and the same
-// file added again starts from a document of its own.
+// 从列表移除 in 转换's list (the one list the window shows) while 翻译全部
+// waits on the service, twice over: the document's run ends there (its held
+// request is the last of it), the document is gone from the application,
+// and the same file added again starts from a document of its own whose run
+// is the only one the service sees.
 TEST_F(TranslationWindowRun, RemovingTheFileFromTheListEndsItsTranslationRun)
 {
     QStringList many;
@@ -378,8 +379,9 @@ TEST_F(TranslationWindowRun, RemovingTheFileFromTheListEndsItsTranslationRun)
     const QString fresh =
         srtFile(QStringLiteral("new.srt"), {QStringLiteral("new one"), QStringLiteral("new two")});
     bool keySaved = false;
-    for (const AppState::Mode from : {AppState::Mode::convert, AppState::Mode::subtitles}) {
-        SCOPED_TRACE(from == AppState::Mode::convert ? "转换" : "字幕");
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        const AppState::Mode from = AppState::Mode::convert;
         importSRT(old, 200);
         if (!keySaved) {
             useHeldService();
@@ -412,7 +414,7 @@ TEST_F(TranslationWindowRun, RemovingTheFileFromTheListEndsItsTranslationRun)
         sidebar->removeItem(id);
         ASSERT_TRUE(waitFor([&] { return !model().selectedItem(); })) << "the file is still in the list";
         EXPECT_EQ(model().existingSubtitleState(id), nullptr) << "the removed file's document lives on";
-        screenshot(QStringLiteral("translate-4-%1-removed").arg(from == AppState::Mode::convert ? 1 : 2));
+        screenshot(QStringLiteral("translate-4-%1-removed").arg(round));
         // The document goes once the views made for it are gone.
         EXPECT_TRUE(waitFor([&] { return removed.isNull(); })) << "the removed document was kept";
 
