@@ -2660,8 +2660,8 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
         <translation>Handed to the queue: %1$@</translation>
     </message>
     <message>
-        <source>已保存</source>
-        <translation>Saved</translation>
+        <source>已保存（尾号 %1$@）</source>
+        <translation>Saved (ends in %1$@)</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -4545,6 +4545,10 @@ This file was not made by Batch Subtitles, so it was left alone and this video&a
     <message>
         <source>没有重叠的字幕，无需调整。</source>
         <translation>No subtitles overlap; nothing to adjust.</translation>
+    </message>
+    <message>
+        <source>没有需要转换的字形：%1$@ 条字幕都保持原样。「只转字形」只在本机换简繁字形，不会翻译；要把其他语言译成中文，请改选「地道用词」</source>
+        <translation>{%1$@|Nothing to convert: the %1$@ subtitle was left as it is. Characters Only swaps Simplified and Traditional characters on this computer and does not translate; to translate another language into Chinese, choose Idiomatic Wording|Nothing to convert: all %1$@ subtitles were left as they are. Characters Only swaps Simplified and Traditional characters on this computer and does not translate; to translate another language into Chinese, choose Idiomatic Wording}</translation>
     </message>
     <message>
         <source>没能从系统钥匙环读取 API Key：%1$@</source>

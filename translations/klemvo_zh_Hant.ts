@@ -2658,8 +2658,8 @@
         <translation>已交給佇列處理：%1$@ 個</translation>
     </message>
     <message>
-        <source>已保存</source>
-        <translation>已儲存</translation>
+        <source>已保存（尾号 %1$@）</source>
+        <translation>已儲存（尾號 %1$@）</translation>
     </message>
     <message>
         <source>已停止 · 这一轮完成 %1$@ 个</source>
@@ -4542,6 +4542,10 @@
     <message>
         <source>没有重叠的字幕，无需调整。</source>
         <translation>沒有重疊的字幕，無需調整。</translation>
+    </message>
+    <message>
+        <source>没有需要转换的字形：%1$@ 条字幕都保持原样。「只转字形」只在本机换简繁字形，不会翻译；要把其他语言译成中文，请改选「地道用词」</source>
+        <translation>沒有需要轉換的字形：%1$@ 條字幕都保持原樣。「只轉字形」只在本機換簡繁字形，不會翻譯；要把其他語言譯成中文，請改選「地道用詞」</translation>
     </message>
     <message>
         <source>没能从系统钥匙环读取 API Key：%1$@</source>

@@ -1,5 +1,7 @@
 #include "app/AppState.h"
 
+#include <QTimer>
+
 #include "app/BatchSubtitle.h"
 #include "app/CompletionNotifier.h"
 #include "services/ImportDialogs.h"
@@ -11,6 +13,7 @@
 #include "app/InterfaceFont.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
+#include "subtitles/SubtitleState.h"
 #include "transcode/engine/TranscodeEngine.h"
 
 // The model's making, its modes, flags and persisted settings, the per-file
@@ -91,7 +94,12 @@ AppState::AppState(Dependencies deps, QObject *parent)
     applyInterfaceFont(AppLanguage::appliedCode());
 }
 
-AppState::~AppState() = default;
+AppState::~AppState()
+{
+    // Quitting ends every document's jobs before anything they report to goes.
+    for (const std::shared_ptr<SubtitleState> &document : std::as_const(subtitleStates_))
+        document->close();
+}
 
 void AppState::log(KlemvoLogger::Level level, const QString &message) const
 {
@@ -273,6 +281,22 @@ SubtitleState *AppState::subtitleState(const QUuid &id)
     subtitleStates_.insert(id, state);
     Q_EMIT subtitleStatesChanged();
     return state.get();
+}
+
+void AppState::endSubtitleDocument(const QUuid &id)
+{
+    const auto found = subtitleStates_.find(id);
+    if (found == subtitleStates_.end())
+        return;
+    std::shared_ptr<SubtitleState> document = *found;
+    subtitleStates_.erase(found);
+    // Its translation, its split and its recognition end here, not when the
+    // last view of it lets go.
+    document->close();
+    Q_EMIT subtitleStatesChanged();
+    // The views made for it are rebuilt on a later turn of the event loop
+    // and may read it until then.
+    QTimer::singleShot(0, this, [document] {});
 }
 
 SubtitleState *AppState::existingSubtitleState(const QUuid &id) const

@@ -163,6 +163,8 @@ public:
     void extendSelection(const QUuid &id, bool additive);
     // Ctrl-A in the convert workspace.
     void selectAllFilteredItems();
+    // Takes the item out of the list; its subtitle document's life ends
+    // with it (every job of the document ends at once).
     void removeItem(const QUuid &id);
 
     // --- import ---------------------------------------------------------------
@@ -277,6 +279,8 @@ private:
     void log(KlemvoLogger::Level level, const QString &message) const;
     void setScanningImportFolders(bool value);
     void clearPendingRequest();
+    // The document of a file that left the list: closed and forgotten.
+    void endSubtitleDocument(const QUuid &id);
     void loadFocusedItem();
     void openInWorkspace(const QList<QUrl> &urls, const QList<QUuid> &added);
     // New files join the list, once each; returns the identifiers of those

@@ -155,6 +155,7 @@ void AppState::removeItem(const QUuid &id)
     QList<MediaItem> remaining = items_;
     remaining.removeAt(index);
     setItems(remaining);
+    endSubtitleDocument(id);
 
     QSet<QUuid> selection = selectedIDs_;
     selection.remove(id);

@@ -21,12 +21,6 @@ constexpr double kMinimumHanShare = 0.5;
 constexpr qsizetype kForeignLineLetters = 8;
 // More foreign lines than this share means the texts are mixed languages.
 constexpr double kMaximumForeignShare = 0.1;
-// Texts whose letters are less Han than this are another language with a
-// few Chinese words in it.
-constexpr double kMinimumChineseWritingShare = 0.1;
-// Kana or Hangul this plentiful beside the Han characters is Japanese or
-// Korean writing.
-constexpr double kMaximumKanaHangulPerHan = 0.5;
 
 char32_t firstCodePoint(QStringView character)
 {
@@ -75,6 +69,16 @@ bool isKanaOrHangul(char32_t codePoint)
         || (codePoint >= 0x1100 && codePoint <= 0x11FF) // Hangul jamo
         || (codePoint >= 0x3130 && codePoint <= 0x318F) // compatibility jamo
         || (codePoint >= 0xAC00 && codePoint <= 0xD7AF); // Hangul syllables
+}
+
+// Kanji and hanja belong to the Japanese or Korean line they stand in.
+bool isJapaneseOrKoreanLine(QStringView line)
+{
+    for (const char32_t codePoint : line.toUcs4()) {
+        if (isKanaOrHangul(codePoint))
+            return true;
+    }
+    return false;
 }
 
 bool isForeignLine(QStringView line)
@@ -169,41 +173,32 @@ std::optional<Direction> direction(const QStringList &texts, const QString &targ
     return direction(texts, targetLanguageID, mode, defaultLanguageIdentifier());
 }
 
-bool holdsChineseWriting(const QStringList &texts)
+std::optional<Direction> targetDirection(const QString &targetLanguageID)
 {
-    qsizetype letters = 0;
-    qsizetype han = 0;
-    qsizetype kanaOrHangul = 0;
-    for (const QString &text : texts) {
-        for (QStringView letter : lettersOf(text)) {
-            ++letters;
-            if (containsHanCharacter(letter))
-                ++han;
-            else if (isKanaOrHangul(firstCodePoint(letter)))
-                ++kanaOrHangul;
-        }
-    }
-    return han > 0 && double(han) >= kMinimumChineseWritingShare * double(letters)
-        && double(kanaOrHangul) < kMaximumKanaHangulPerHan * double(han);
+    if (targetLanguageID == u"zh-Hans")
+        return Direction::toSimplified;
+    if (targetLanguageID == u"zh-Hant")
+        return Direction::toTraditional;
+    return std::nullopt;
+}
+
+bool isCharactersOnly(Mode mode, const QString &targetLanguageID)
+{
+    return mode == Mode::glyphOnly && targetDirection(targetLanguageID).has_value();
 }
 
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode,
                                    const LanguageIdentifier &identifier)
 {
-    Direction candidate = Direction::toSimplified;
-    if (targetLanguageID == u"zh-Hans")
-        candidate = Direction::toSimplified;
-    else if (targetLanguageID == u"zh-Hant")
-        candidate = Direction::toTraditional;
-    else
+    const std::optional<Direction> target = targetDirection(targetLanguageID);
+    if (!target)
         return std::nullopt;
+    const Direction candidate = *target;
 
-    // Glyphs only promises that nothing goes to a service: Chinese writing
-    // is converted here however little there is of it, whatever else the
-    // texts hold and whether or not anything changes; other text passes
-    // through the conversion as it is.
+    // The user's choice decides, never the text: a document with little or
+    // no Chinese in it still sends nothing anywhere.
     if (mode == Mode::glyphOnly)
-        return holdsChineseWriting(texts) ? std::optional<Direction>(candidate) : std::nullopt;
+        return candidate;
 
     QStringList lines;
     for (const QString &text : texts) {
@@ -250,6 +245,20 @@ std::optional<QString> convert(const QString &text, Direction direction)
     if (buffer.isBogus())
         return std::nullopt;
     return QString(reinterpret_cast<const QChar *>(buffer.getBuffer()), buffer.length());
+}
+
+std::optional<QString> convertChineseRuns(const QString &text, Direction direction)
+{
+    QStringList lines = text.split(u'\n');
+    for (QString &line : lines) {
+        if (isJapaneseOrKoreanLine(line))
+            continue;
+        const std::optional<QString> converted = convert(line, direction);
+        if (!converted)
+            return std::nullopt;
+        line = *converted;
+    }
+    return lines.join(u'\n');
 }
 
 bool isConfidentlyChinese(const QString &text)

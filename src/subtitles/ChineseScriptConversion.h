@@ -42,24 +42,28 @@ QString transformIdentifier(Direction direction);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID,
                                    const LanguageIdentifier &identifier);
-// The same decision for a run in `mode`. With glyphs only, whoever chose
-// it asked for the Chinese writing to change on this computer and for
-// nothing to go to a service: any texts that hold Chinese writing get the
-// target's script (bilingual cues, texts already in that script, Chinese
-// with lines in other languages, a few words), and only texts without it,
-// a translation into Chinese rather than a change of script, get nothing.
+// The same decision for a run in `mode`. Glyphs only is the user's word
+// that the Chinese writing changes on this computer and nothing goes to a
+// service: for a Chinese target it is a local conversion whatever the texts
+// hold (Chinese runs are converted, everything else stays as it is), and
+// the texts are never asked.
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode);
 std::optional<Direction> direction(const QStringList &texts, const QString &targetLanguageID, Mode mode,
                                    const LanguageIdentifier &identifier);
-
-// Whether the texts are written in Chinese, at least in part: Han
-// characters make up at least a tenth of their letters (a bilingual cue's
-// Chinese line does; a name in an English text does not), and Japanese kana
-// and Korean Hangul together stay under half as many as the Han characters.
-bool holdsChineseWriting(const QStringList &texts);
+// The direction toward a target row ("zh-Hans", "zh-Hant"); nothing for
+// every other target.
+std::optional<Direction> targetDirection(const QString &targetLanguageID);
+// Whether a run in `mode` toward `targetLanguageID` stays on this computer
+// whatever the document holds: glyphs only toward a Chinese target.
+bool isCharactersOnly(Mode mode, const QString &targetLanguageID);
 
 // Nothing when the transform cannot be created or applied.
 std::optional<QString> convert(const QString &text, Direction direction);
+
+// The same for a cue's text, line by line: a line written in Japanese or
+// Korean (it holds kana or Hangul) keeps its kanji or hanja as they are;
+// every other line is converted (only its Han characters change).
+std::optional<QString> convertChineseRuns(const QString &text, Direction direction);
 
 // Whether the identifier names Chinese with a probability of at least 0.9.
 bool isConfidentlyChinese(const QString &text);

@@ -204,8 +204,9 @@ std::shared_ptr<TranslationCancellation> SubtitleTranslationRun::translate(std::
 {
     auto cancellation = std::make_shared<TranslationCancellation>();
 
-    // A provider run of this document is still under way.
-    if (document_.cues().isEmpty() || translationProgress_ || loadingTranslationCredentials_) {
+    // A provider run of this document is still under way, or the document
+    // has gone.
+    if (documentClosed_ || document_.cues().isEmpty() || translationProgress_ || loadingTranslationCredentials_) {
         if (finished)
             finished();
         return cancellation;
@@ -218,9 +219,10 @@ std::shared_ptr<TranslationCancellation> SubtitleTranslationRun::translate(std::
     foundByRun_.clear();
     leftAloneByRun_.clear();
     noteFoundByRun(document_.cues());
-    // Filled by the local road: cues the conversion did not change.
+    // Filled by the local road: cues the conversion did not change, of how many.
     auto unchanged = std::make_shared<int>(0);
-    TranslationDone done = [self, cancellation, unchanged, finished = std::move(finished)] {
+    auto converted = std::make_shared<int>(0);
+    TranslationDone done = [self, cancellation, unchanged, converted, finished = std::move(finished)] {
         // Only this run's own end lets go of its flag; a run ended by new
         // material has nothing left to say.
         if (self && self->isRunningTranslation(cancellation)) {
@@ -230,6 +232,10 @@ std::shared_ptr<TranslationCancellation> SubtitleTranslationRun::translate(std::
                 self->setTranslationNotice(localizedMessageFormat(
                     "%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
                     {verbatimMessage(QString::number(leftAlone))}));
+            else if (*unchanged > 0 && *unchanged == *converted)
+                self->setTranslationNotice(localizedMessageFormat(
+                    "没有需要转换的字形：%1$@ 条字幕都保持原样。「只转字形」只在本机换简繁字形，不会翻译；要把其他语言译成中文，请改选「地道用词」",
+                    {verbatimMessage(QString::number(*unchanged))}));
             else if (*unchanged > 0)
                 self->setTranslationNotice(localizedMessageFormat(
                     "%1$@ 条字幕没有需要转换的字形，保持原样", {verbatimMessage(QString::number(*unchanged))}));
@@ -245,18 +251,19 @@ std::shared_ptr<TranslationCancellation> SubtitleTranslationRun::translate(std::
     setTranslationNotice(std::nullopt);
 
     if (const std::optional<ChineseScriptConversion::Direction> direction = localScriptConversion()) {
-        // No service is made or asked: the Chinese writing changes here and
-        // everything else stays as it is.
+        // No service is made or asked and no key is read: the Chinese
+        // writing changes here and everything else stays as it is.
         setTranslationErrorMessage(std::nullopt);
         setLastTranslationError(std::nullopt);
-        QHash<QUuid, QString> converted;
+        QHash<QUuid, QString> conversions;
         for (const SubtitleCue &cue : document_.cues()) {
-            const QString text = ChineseScriptConversion::convert(cue.text, *direction).value_or(cue.text);
+            const QString text = ChineseScriptConversion::convertChineseRuns(cue.text, *direction).value_or(cue.text);
             if (text == cue.text)
                 ++*unchanged;
-            converted.insert(cue.id, text);
+            ++*converted;
+            conversions.insert(cue.id, text);
         }
-        applyTranslations(converted);
+        applyTranslations(conversions);
         setUsedScriptConversion(direction);
         done();
         return cancellation;

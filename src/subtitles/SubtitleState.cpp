@@ -49,6 +49,17 @@ SubtitleState::SubtitleState(std::shared_ptr<SubtitleTranslator> translator,
 
 SubtitleState::~SubtitleState() = default;
 
+void SubtitleState::close()
+{
+    assertMainThread();
+    if (closed_)
+        return;
+    closed_ = true;
+    translationRun_->documentClosed();
+    split_->materialReplaced();
+    Q_EMIT closed();
+}
+
 void SubtitleState::assertMainThread() const
 {
     Q_ASSERT_X(QThread::currentThread() == thread(), "SubtitleState",

@@ -87,6 +87,14 @@ public:
                            QObject *parent = nullptr);
     ~SubtitleState() override;
 
+    // The document's life ends here (its file left the list, the
+    // application quits): every job of it ends at once. The translation run
+    // sends nothing more and starts no other, the split on its worker stops,
+    // and whatever else works for the document (a recognition, the sibling
+    // application's job) is told through `closed`. Once only.
+    void close();
+    bool isClosed() const { return closed_; }
+
     // --- Observed fields -------------------------------------------------
 
     // Document order. A new list (any insertion, removal, reordering or
@@ -250,6 +258,8 @@ Q_SIGNALS:
     // The material was replaced (a load) or emptied (a reset): the jobs of
     // the old material end. Sent before anything of the document changes.
     void materialReplaced(bool emptied);
+    // The document's life ended (close): the jobs working for it end too.
+    void closed();
     // The new material, once the file name is its own and the selection
     // gone:
     // the split makes the cues from it. Then the undo history goes.
@@ -320,6 +330,7 @@ private:
         bool held = true;
     };
     QHash<QUuid, ExportRecord> exports_;
+    bool closed_ = false;
     // From now on every undo step keeps the part's state and brings it back;
     // the constructor hands each part that has such state.
     void addUndoableState(UndoableState *part);

@@ -89,3 +89,9 @@ void SubtitleTranslationRun::materialReplaced(bool emptied)
     if (emptied && translator_)
         translator_->clearCache();
 }
+
+void SubtitleTranslationRun::documentClosed()
+{
+    documentClosed_ = true;
+    endTranslationRun();
+}

@@ -123,6 +123,9 @@ public:
     // reports later is taken), and what the last run said and wrote is
     // forgotten. Emptying also drops the translator's cache.
     void materialReplaced(bool emptied);
+    // The document's life ended: the run under way ends as on new material,
+    // and no run starts any more.
+    void documentClosed();
 
 Q_SIGNALS:
     void selectedProviderChanged();
@@ -172,6 +175,7 @@ private:
     std::optional<TranslationProgress> translationProgress_;
     // The provider's credentials are being read for a run about to start.
     bool loadingTranslationCredentials_ = false;
+    bool documentClosed_ = false;
     // The flag of the run under way; cleared when that run ends.
     std::shared_ptr<TranslationCancellation> runningTranslation_;
     // The translations the running run replaced, by cue, as they were before

@@ -6,6 +6,9 @@
 #include "transcode/queue/QueueManager.h"
 
 #include <QFile>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QPointer>
 
 using namespace apptest;
 
@@ -323,10 +326,20 @@ TEST(AppStateModel, PerFileStatesAreMadeOnceAndKept)
     EXPECT_EQ(app.subtitleState(first), a);
     EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 2);
 
-    // Removing the item keeps its documents.
+    // Removing the item ends its subtitle document there: closed (its jobs
+    // end), forgotten, and gone once the views made for it are.
     app.setItems({MediaItem{first, fileUrl(QStringLiteral("/m/a.mp4")), std::nullopt, std::nullopt}});
+    QPointer<SubtitleState> removed(a);
     app.removeItem(first);
-    EXPECT_EQ(app.subtitleStateCount(), 2);
+    ASSERT_TRUE(removed);
+    EXPECT_TRUE(removed->isClosed());
+    EXPECT_FALSE(b->isClosed());
+    EXPECT_EQ(app.existingSubtitleState(first), nullptr);
+    EXPECT_EQ(app.subtitleStateCount(), 1);
+    EXPECT_EQ(spy.count(QStringLiteral("subtitleStatesChanged")), 3);
+    for (QDeadlineTimer deadline(60000); removed && !deadline.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(removed.isNull());
     EXPECT_EQ(app.editStateCount(), 1);
 }
 

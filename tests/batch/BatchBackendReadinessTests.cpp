@@ -210,6 +210,7 @@ TEST(BatchBackendReadiness, MissingLocalModelsComparesExactCatalogueSizes)
         bool forRecognition;
         bool forTranslation;
         QList<LocalModelID> expected;
+        ChineseScriptConversion::Mode scriptMode = ChineseScriptConversion::Mode::idiomatic;
     };
     const auto bilingual = BilingualDisplayMode::translatedOnly;
     const auto originalOnly = BilingualDisplayMode::originalOnly;
@@ -222,6 +223,9 @@ TEST(BatchBackendReadiness, MissingLocalModelsComparesExactCatalogueSizes)
         {"translation not asked", OnDisk::exact, OnDisk::absent, false, bilingual, true, false, {}},
         {"original only translates nothing", OnDisk::exact, OnDisk::absent, false, originalOnly, true, true, {}},
         {"sibling brings its own", OnDisk::absent, OnDisk::absent, true, bilingual, true, true, {}},
+        // Into Chinese with glyphs only nothing is translated by a model.
+        {"characters only needs no model", OnDisk::absent, OnDisk::absent, false, bilingual, true, true, {medium},
+         ChineseScriptConversion::Mode::glyphOnly},
     };
     for (const Case &c : cases) {
         ScopedModelEnvironment environment;
@@ -239,6 +243,7 @@ TEST(BatchBackendReadiness, MissingLocalModelsComparesExactCatalogueSizes)
         BatchSubtitleStyle style;
         style.subtitleMode = c.mode;
         style.translationProviderID = TranslationProviderID::hymt2;
+        style.chineseScriptMode = c.scriptMode;
         fixture.manager.setStyle(style);
         fixture.manager.readiness().setTranscribeChoice(mediumChoice);
         EXPECT_EQ(fixture.manager.readiness().missingLocalModels(c.forRecognition, c.forTranslation), c.expected) << c.name;

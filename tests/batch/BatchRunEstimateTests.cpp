@@ -26,7 +26,12 @@ void quiet(KlemvoLogger::Level, const QString &) {}
 // An estimate whose burns encode in hardware or in software, as told,
 // counting how often it asked.
 struct EstimateFixture {
-    explicit EstimateFixture(bool hardware = true) : estimation(services(hardware, encoderAsked), list, outputs) {}
+    // Into Chinese with the wording rewritten: English subtitles are billed.
+    // With glyphs only nothing would be.
+    explicit EstimateFixture(bool hardware = true) : estimation(services(hardware, encoderAsked), list, outputs)
+    {
+        list.batchStyle.chineseScriptMode = ChineseScriptConversion::Mode::idiomatic;
+    }
 
     static BatchRunEstimation::Services services(bool hardware, const std::shared_ptr<std::atomic_int> &asked)
     {
@@ -184,6 +189,15 @@ TEST(BatchRunEstimate, CharactersAreCountedOnlyForWhatWillBeTranslated)
     EXPECT_EQ(rows[4].cueCount, 2);
     EXPECT_EQ(rows[4].translationCharacters, 0);
     EXPECT_EQ(rows[4].note, QStringLiteral("按当前阶段不计入这一轮（处理中或已失败）；重试时仍会按字符数计费"));
+
+    // Glyphs only into Chinese: converted on this computer, nothing billed.
+    fixture.list.batchStyle.chineseScriptMode = ChineseScriptConversion::Mode::glyphOnly;
+    estimate = fixture.estimate();
+    EXPECT_EQ(estimate.translationCharacters, 0);
+    EXPECT_EQ(estimate.translatedItemCount, 0);
+    EXPECT_EQ(fixture.estimation.subtitleStatsRows()[0].translationCharacters, 0);
+    EXPECT_EQ(fixture.estimation.subtitleStatsRows()[0].note, QStringLiteral("简繁转换在本机完成，不产生翻译费用"));
+    fixture.list.batchStyle.chineseScriptMode = ChineseScriptConversion::Mode::idiomatic;
 
     fixture.list.batchStyle.subtitleMode = BilingualDisplayMode::originalOnly;
     estimate = fixture.estimate();

@@ -266,6 +266,11 @@ public:
         if (!services.appIsActive)
             services.appIsActive = [] { return false; };
         manager = std::make_unique<BatchSubtitleManager>(std::move(services));
+        // Into Chinese with the wording rewritten: the English speech goes to
+        // the (fake) service. With glyphs only it would stay as it is.
+        BatchSubtitleStyle style = manager->style();
+        style.chineseScriptMode = ChineseScriptConversion::Mode::idiomatic;
+        manager->setStyle(style);
     }
 
     QString videoFolder() const { return folder.filePath(QStringLiteral("videos")); }

@@ -13,6 +13,11 @@
 #include "services/AppLanguage.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/SubtitleSplit.h"
+#include "translation/BatchingSubtitleTranslator.h"
+#include "translation/DeepLDocumentService.h"
+#include "translation/DefaultTranslationAdapters.h"
+#include "translation/TranslationHttpClient.h"
+#include "LoopbackHttpServer.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -234,37 +239,113 @@ TEST(BatchRun, QuotaPauseResumesWithoutPayingTwiceAndAStopReturnsTheItem)
     EXPECT_TRUE(embedded.logged("wasStopped: true"));
 }
 
-// 只转字形 into Traditional Chinese: a bilingual subtitle is converted on
-// this computer, never sent, and the item's note says how many cues had
-// nothing to convert.
-TEST(BatchRun, CharactersOnlyConvertsABilingualSubtitleWithoutTheService)
-{
-    RunHarness harness;
-    BatchSubtitleManager &manager = *harness.manager;
-    harness.addClips({QStringLiteral("talk.mp4")}, BatchSubtitleStage::Kind::srtReady);
-    const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("talk.srt"));
-    testsupport::writeFile(original, "1\n00:00:00,000 --> 00:00:01,000\n我们明天去公园散步吧\nLet's go for a walk tomorrow\n\n"
-                                     "2\n00:00:01,000 --> 00:00:02,000\n后来发现头发变长了\nLater my hair had grown\n\n"
-                                     "3\n00:00:02,000 --> 00:00:03,000\nThe end\n");
-    manager.setOriginalSRTURLs({{QStringLiteral("talk.mp4"), QUrl::fromLocalFile(original)}});
-    BatchSubtitleStyle style = manager.style();
-    style.targetLanguageName = QStringLiteral("繁體中文");
-    style.chineseScriptMode = ChineseScriptConversion::Mode::glyphOnly;
-    manager.setStyle(style);
+// A credential store that counts its reads.
+class CountingKeyStore final : public TranslationCredentialStoring {
+public:
+    void loadTranslationCredentials(TranslationProviderID, LoadCompletion completion) const override
+    {
+        ++*loads;
+        completion(TranslationCredentials{QStringLiteral("key"), QStringLiteral("app"), base, QStringLiteral("model")});
+    }
+    void saveTranslationCredentials(const TranslationCredentials &, TranslationProviderID,
+                                    SaveCompletion completion) override
+    {
+        completion(std::nullopt);
+    }
+    QString base;
+    std::shared_ptr<int> loads = std::make_shared<int>(0);
+};
 
-    const auto stop = manager.run().generateSubtitles();
-    ASSERT_TRUE(harness.waitForEnd(stop));
-    EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
-        << harness.stage("talk.mp4").message.text().toStdString();
-    EXPECT_TRUE(harness.adapter->sentBatches.isEmpty()) << "the bilingual subtitle went to the service";
-    EXPECT_EQ(manager.runRecord().runTranslatedCharacters(), 0);
-    const BatchSubtitleItem *item = manager.item(QStringLiteral("talk.mp4"));
-    ASSERT_TRUE(item && item->conversionNote);
-    EXPECT_TRUE(item->conversionNote->detail.text().contains(u"1 条字幕没有需要转换的字形，保持原样"))
-        << item->conversionNote->detail.text().toStdString();
-    const QString written = QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")));
-    EXPECT_TRUE(written.contains(u"我們明天去公園散步吧")) << written.toStdString();
-    EXPECT_TRUE(written.contains(u"Let's go for a walk tomorrow")) << written.toStdString();
+// 只转字形 into Chinese: whatever the subtitle holds (a bilingual one,
+// English only, English with one Chinese name, Japanese), the batch makes no
+// translation service, reads no key and sends nothing to the services on
+// 127.0.0.1; Chinese lines are converted here, the rest is written as it
+// is, and the item's note counts what had nothing to convert.
+TEST(BatchRun, CharactersOnlyAsksNoServiceWhateverTheSubtitleHolds)
+{
+    struct Case {
+        const char *name;
+        QString target;
+        QString srt;
+        QStringList written;
+        QString note;
+    };
+    const auto cue = [](int number, const QString &text) {
+        return QStringLiteral("%1\n00:00:0%2,000 --> 00:00:0%3,000\n%4\n\n").arg(number).arg(number - 1).arg(number).arg(text);
+    };
+    const QList<Case> cases{
+        {"bilingual", QStringLiteral("繁體中文"),
+         cue(1, QStringLiteral("我们明天去公园散步吧\nLet's go for a walk tomorrow"))
+             + cue(2, QStringLiteral("后来发现头发变长了\nLater my hair had grown")) + cue(3, QStringLiteral("The end")),
+         {QStringLiteral("我們明天去公園散步吧"), QStringLiteral("Let's go for a walk tomorrow"), QStringLiteral("The end")},
+         QStringLiteral("1 条字幕没有需要转换的字形，保持原样")},
+        {"English only", QStringLiteral("繁體中文"),
+         cue(1, QStringLiteral("Let's go for a walk tomorrow")) + cue(2, QStringLiteral("Later my hair had grown")),
+         {QStringLiteral("Let's go for a walk tomorrow"), QStringLiteral("Later my hair had grown")},
+         QStringLiteral("没有需要转换的字形：2 条字幕都保持原样")},
+        {"English with one Chinese name", QStringLiteral("繁體中文"),
+         cue(1, QStringLiteral("We walked along 长安街 for an hour")) + cue(2, QStringLiteral("before the rain started")),
+         {QStringLiteral("We walked along 長安街 for an hour"), QStringLiteral("before the rain started")},
+         QStringLiteral("1 条字幕没有需要转换的字形，保持原样")},
+        {"Japanese", QStringLiteral("简体中文"),
+         cue(1, QStringLiteral("今日は東京の天気がとても良いですね。")) + cue(2, QStringLiteral("私は毎朝会社まで電車で通勤しています。")),
+         {QStringLiteral("今日は東京の天気がとても良いですね。"), QStringLiteral("私は毎朝会社まで電車で通勤しています。")},
+         QStringLiteral("没有需要转换的字形：2 条字幕都保持原样")},
+    };
+    for (const TranslationProviderID provider : {TranslationProviderID::customOpenAICompatible, TranslationProviderID::deepL}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(rawValue(provider).toStdString() + ", " + c.name);
+            testsupport::LoopbackHttpServer service(
+                [](const testsupport::HttpRequest &) { return testsupport::HttpResponse::text(503, "not here"); });
+            TranslationHosts hosts;
+            hosts.openAIBase = service.baseUrl() + QStringLiteral("/v1");
+            hosts.gemini = hosts.baidu = hosts.deepLFree = hosts.deepLPaid = service.baseUrl();
+            auto adaptersMade = std::make_shared<int>(0);
+            auto store = std::make_shared<CountingKeyStore>();
+            store->base = hosts.openAIBase;
+            BatchSubtitleManager::Services services;
+            services.makeDocument = [hosts, adaptersMade, store] {
+                auto http = std::make_shared<TranslationHttpClient>();
+                TranslationAdapterFactory standard = makeTranslationAdapterFactory(hosts, http);
+                auto factory = [standard, adaptersMade](TranslationProviderID id) {
+                    ++*adaptersMade;
+                    return standard(id);
+                };
+                return std::make_unique<SubtitleState>(
+                    std::make_shared<BatchingSubtitleTranslator>(factory),
+                    std::make_shared<DeepLDocumentService>(hosts, DeepLDocumentService::httpOperations(http, http)),
+                    store);
+            };
+            RunHarness harness(services);
+            BatchSubtitleManager &manager = *harness.manager;
+            harness.addClips({QStringLiteral("talk.mp4")}, BatchSubtitleStage::Kind::srtReady);
+            const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("talk.srt"));
+            testsupport::writeFile(original, c.srt.toUtf8());
+            manager.setOriginalSRTURLs({{QStringLiteral("talk.mp4"), QUrl::fromLocalFile(original)}});
+            BatchSubtitleStyle style = manager.style();
+            style.translationProviderID = provider;
+            style.targetLanguageName = c.target;
+            style.chineseScriptMode = ChineseScriptConversion::Mode::glyphOnly;
+            style.subtitleMode = BilingualDisplayMode::translatedOnly;
+            manager.setStyle(style);
+
+            const auto stop = manager.run().generateSubtitles();
+            ASSERT_TRUE(harness.waitForEnd(stop));
+            EXPECT_EQ(harness.stage("talk.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+                << harness.stage("talk.mp4").message.text().toStdString();
+            EXPECT_EQ(service.requestCount(), 0) << "a characters-only batch reached the service";
+            EXPECT_EQ(*adaptersMade, 0) << "a translation service was made";
+            EXPECT_EQ(*store->loads, 0) << "a key was read";
+            EXPECT_EQ(manager.runRecord().runTranslatedCharacters(), 0);
+            const BatchSubtitleItem *item = manager.item(QStringLiteral("talk.mp4"));
+            ASSERT_TRUE(item && item->conversionNote);
+            EXPECT_TRUE(item->conversionNote->detail.text().contains(c.note))
+                << item->conversionNote->detail.text().toStdString();
+            const QString written = QString::fromUtf8(testsupport::readFile(translatedSubtitlePath(manager, "talk.mp4")));
+            for (const QString &text : c.written)
+                EXPECT_TRUE(written.contains(text)) << written.toStdString();
+        }
+    }
 }
 
 // Subtitles saved beside the videos by other programs come in every

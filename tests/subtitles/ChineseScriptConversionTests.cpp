@@ -120,9 +120,9 @@ TEST(ChineseScriptDirection, ForeignLineShare)
     EXPECT_EQ(decide(lines, kTraditional), Direction::toTraditional);
 }
 
-// Glyphs only converts whatever holds Chinese writing, on this computer;
-// only texts without it (a translation into Chinese) are left to a service.
-TEST(ChineseScriptDirection, GlyphsOnlyConvertsWhateverHoldsChineseWriting)
+// Glyphs only toward a Chinese target is a local conversion whatever the
+// texts hold: the user's choice decides, never the share of Chinese in them.
+TEST(ChineseScriptDirection, GlyphsOnlyStaysLocalWhateverTheTexts)
 {
     // Three English lines of ten: too mixed to stay local when the wording is
     // to be rewritten, but glyphs only converts the Chinese lines regardless.
@@ -140,12 +140,15 @@ TEST(ChineseScriptDirection, GlyphsOnlyConvertsWhateverHoldsChineseWriting)
         QStringList texts;
         Mode mode;
         std::optional<Direction> expected;
+        QString target = kTraditional;
     };
     const QList<Case> cases{
         {"mixed, glyphs only", mixed, Mode::glyphOnly, Direction::toTraditional},
         {"mixed, idiomatic", mixed, Mode::idiomatic, std::nullopt},
-        {"English, glyphs only", english, Mode::glyphOnly, std::nullopt},
-        {"Japanese, glyphs only", japanese, Mode::glyphOnly, std::nullopt},
+        {"English, glyphs only", english, Mode::glyphOnly, Direction::toTraditional},
+        {"English, idiomatic", english, Mode::idiomatic, std::nullopt},
+        {"English, glyphs only, into English", english, Mode::glyphOnly, std::nullopt, u"en"_qs},
+        {"Japanese, glyphs only", japanese, Mode::glyphOnly, Direction::toTraditional},
         {"Chinese, glyphs only", kSimplifiedLines, Mode::glyphOnly, Direction::toTraditional},
         {"bilingual cues, glyphs only",
          {u"我们明天去公园散步吧\nLet's go for a walk in the park tomorrow"_qs,
@@ -160,13 +163,14 @@ TEST(ChineseScriptDirection, GlyphsOnlyConvertsWhateverHoldsChineseWriting)
         {"two characters, glyphs only", {u"软件"_qs}, Mode::glyphOnly, Direction::toTraditional},
         {"an English text with a Chinese name, glyphs only",
          {u"We flew to Beijing and walked along 长安街 for an hour before the rain started"_qs}, Mode::glyphOnly,
-         std::nullopt},
-        {"Korean, glyphs only", {u"오늘 날씨가 정말 좋네요"_qs, u"大韓民國"_qs}, Mode::glyphOnly, std::nullopt},
-        {"blank and symbols only, glyphs only", {u"  "_qs, u"♪♪"_qs, u"123"_qs}, Mode::glyphOnly, std::nullopt},
+         Direction::toTraditional},
+        {"Korean, glyphs only", {u"오늘 날씨가 정말 좋네요"_qs, u"大韓民國"_qs}, Mode::glyphOnly, Direction::toTraditional},
+        {"blank and symbols only, glyphs only", {u"  "_qs, u"♪♪"_qs, u"123"_qs}, Mode::glyphOnly, Direction::toTraditional},
+        {"English, glyphs only, into Simplified", english, Mode::glyphOnly, Direction::toSimplified, kSimplified},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ChineseScriptConversion::direction(c.texts, kTraditional, c.mode, cld2), c.expected);
+        EXPECT_EQ(ChineseScriptConversion::direction(c.texts, c.target, c.mode, cld2), c.expected);
     }
 }
 
@@ -191,6 +195,29 @@ TEST(ChineseScriptConversion, ConvertsBothWays)
     EXPECT_EQ(ChineseScriptConversion::convert(QString(), Direction::toSimplified), QString());
     EXPECT_EQ(ChineseScriptConversion::transformIdentifier(Direction::toSimplified), u"Hant-Hans"_qs);
     EXPECT_EQ(ChineseScriptConversion::transformIdentifier(Direction::toTraditional), u"Hans-Hant"_qs);
+}
+
+// A cue's Chinese lines change; a Japanese or Korean line keeps its kanji
+// or hanja, and Latin text passes through.
+TEST(ChineseScriptConversion, ConvertsOnlyTheChineseLinesOfACue)
+{
+    const struct {
+        const char *name;
+        QString text;
+        QString expected;
+    } cases[] = {
+        {"Chinese beside English", u"后来发现头发\nLater I found my hair"_qs, u"後來發現頭髮\nLater I found my hair"_qs},
+        {"Japanese", u"私は会社まで電車で通勤しています。"_qs, u"私は会社まで電車で通勤しています。"_qs},
+        {"Japanese beside Chinese", u"会社に行きます\n我们去公司"_qs, u"会社に行きます\n我們去公司"_qs},
+        {"Korean with hanja", u"大韩民国 만세"_qs, u"大韩民国 만세"_qs},
+        {"English with a Chinese name", u"We walked along 长安街"_qs, u"We walked along 長安街"_qs},
+        {"English only", u"The end"_qs, u"The end"_qs},
+        {"empty", QString(), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ChineseScriptConversion::convertChineseRuns(c.text, Direction::toTraditional), c.expected);
+    }
 }
 
 TEST(ChineseScriptConversion, HanCharacters)

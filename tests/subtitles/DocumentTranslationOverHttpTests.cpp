@@ -236,6 +236,25 @@ TEST(DocumentTranslationOverHttp, CharactersOnlyAsksNoService)
          {u"這是簡體中文"_qs, u"This line is English"_qs, u"後來發現"_qs, u"And so is this one"_qs},
          2},
         {"a few words", traditional, {u"软件"_qs}, {u"軟件"_qs}, 0},
+        {"English only", traditional,
+         {u"Let's go for a walk in the park tomorrow"_qs, u"Later I found my hair had grown"_qs, u"The end"_qs},
+         {u"Let's go for a walk in the park tomorrow"_qs, u"Later I found my hair had grown"_qs, u"The end"_qs},
+         3},
+        {"English with one Chinese name", traditional,
+         {u"We flew to Beijing and walked along 长安街 for an hour"_qs, u"before the rain started"_qs,
+          u"and then we went back to the hotel"_qs},
+         {u"We flew to Beijing and walked along 長安街 for an hour"_qs, u"before the rain started"_qs,
+          u"and then we went back to the hotel"_qs},
+         2},
+        {"Japanese", traditional,
+         {u"今日は東京の天気がとても良いですね。"_qs, u"私は毎朝会社まで電車で通勤しています。"_qs},
+         {u"今日は東京の天気がとても良いですね。"_qs, u"私は毎朝会社まで電車で通勤しています。"_qs},
+         2},
+        {"Korean with hanja", simplified,
+         {u"오늘 날씨가 정말 좋네요"_qs, u"大韓民國 만세"_qs},
+         {u"오늘 날씨가 정말 좋네요"_qs, u"大韓民國 만세"_qs},
+         2},
+        {"blank and symbols only", simplified, {u"  "_qs, u"♪♪"_qs, u"123"_qs}, {u"  "_qs, u"♪♪"_qs, u"123"_qs}, 3},
         {"music, numbers and a name between Chinese cues", simplified,
          {u"♪♪♪"_qs, u"這個軟體很好用"_qs, u"2024"_qs, u"OK"_qs, u"頭髮"_qs},
          {u"♪♪♪"_qs, u"这个软体很好用"_qs, u"2024"_qs, u"OK"_qs, u"头发"_qs},
@@ -269,9 +288,13 @@ TEST(DocumentTranslationOverHttp, CharactersOnlyAsksNoService)
             EXPECT_EQ(doc.translationRun().translationNotice()
                           ? std::optional<QString>(doc.translationRun().translationNotice()->text())
                           : std::nullopt,
-                      c.unchanged > 0 ? std::optional<QString>(localizedFormat(
-                                            "%1$@ 条字幕没有需要转换的字形，保持原样", {QString::number(c.unchanged)}))
-                                      : std::nullopt);
+                      c.unchanged == c.texts.size()
+                          ? std::optional<QString>(localizedFormat(
+                                "没有需要转换的字形：%1$@ 条字幕都保持原样。「只转字形」只在本机换简繁字形，不会翻译；要把其他语言译成中文，请改选「地道用词」",
+                                {QString::number(c.unchanged)}))
+                      : c.unchanged > 0 ? std::optional<QString>(localizedFormat(
+                                              "%1$@ 条字幕没有需要转换的字形，保持原样", {QString::number(c.unchanged)}))
+                                        : std::nullopt);
             EXPECT_EQ(*loopback.adaptersMade, 0) << "a translation service was made";
             EXPECT_EQ(loopback.credentials->loads, 0);
             EXPECT_EQ(service.requestCount(), 0);

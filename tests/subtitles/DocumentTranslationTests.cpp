@@ -769,10 +769,12 @@ TEST(DocumentTranslation, TheClosingLineCountsWhatTheRunLeftAlone)
     EXPECT_EQ(h.doc.translationRun().translationNotice(), std::nullopt);
 }
 
-// Loading other material, generating, emptying: every job working on the old
-// material ends there, whatever stage it is at, and nothing it reports
-// afterwards lands: no progress, no failure, no translation, no cues. A run
-// started on the new material keeps its own progress.
+// Loading other material, generating, emptying, and the end of the
+// document (its file removed from the list, the application quitting):
+// every job working on the old material ends there, whatever stage it is
+// at, and nothing it reports afterwards lands: no progress, no failure, no
+// translation, no cues. A run started on the new material keeps its own
+// progress; a closed document starts none.
 TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
 {
     const QString oldSRT = u"1\n00:00:00,000 --> 00:00:01,000\nold one\n\n2\n00:00:01,000 --> 00:00:02,000\nold two\n"_qs;
@@ -781,6 +783,7 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
         const char *name;
         std::function<void(SubtitleState &)> replace;
         QStringList texts; // the cues afterwards
+        bool ends = false; // the document's life ends: no new run
     };
     const QList<Action> actions{
         {"导入 SRT", [&](SubtitleState &d) { d.loadSRTText(newSRT, u"new.srt"_qs); }, {u"new one"_qs}},
@@ -790,6 +793,7 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
          },
          {u"new one"_qs}},
         {"清空", [](SubtitleState &d) { d.reset(); }, {}},
+        {"closed", [](SubtitleState &d) { d.close(); }, {u"old one"_qs, u"old two"_qs}, true},
     };
     enum class Job { keyring, batches, documentService, fallbackBatches, split };
     const std::pair<Job, const char *> jobs[] = {
@@ -837,12 +841,18 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
             h.credentials->answerLater = false;
             const qsizetype batchCallsBefore = h.batch->calls.size();
             const qsizetype documentCallsBefore = h.document->calls.size();
-            if (!action.texts.isEmpty()) {
+            const bool newRun = !action.texts.isEmpty() && !action.ends;
+            if (newRun) {
                 h.doc.translationRun().setSelectedProvider(Provider::openAI);
                 h.setKey(Provider::openAI);
                 EXPECT_FALSE(h.run());
                 ASSERT_EQ(h.batch->calls.size(), batchCallsBefore + 1);
                 h.batch->calls.last().progress(0, 1);
+            } else if (action.ends) {
+                h.doc.translationRun().setSelectedProvider(Provider::openAI);
+                h.setKey(Provider::openAI);
+                EXPECT_TRUE(h.run()) << "a closed document waits on a run";
+                EXPECT_FALSE(h.doc.translationRun().isTranslating());
             }
             const std::optional<Progress> newProgress = h.doc.translationRun().translationProgress();
 
@@ -873,13 +883,16 @@ TEST(DocumentTranslation, EveryJobOfTheMaterialEndsWhenTheMaterialIsReplaced)
                 QCoreApplication::processEvents();
                 break;
             }
-            EXPECT_EQ(h.batch->calls.size(), batchCallsBefore + (action.texts.isEmpty() ? 0 : 1))
+            EXPECT_EQ(h.batch->calls.size(), batchCallsBefore + (newRun ? 1 : 0))
                 << "the old run sent more";
             EXPECT_EQ(h.document->calls.size(), documentCallsBefore);
             EXPECT_EQ(h.doc.translationRun().translationProgress(), newProgress);
-            EXPECT_EQ(h.doc.translationRun().isTranslating(), !action.texts.isEmpty());
+            EXPECT_EQ(h.doc.translationRun().isTranslating(), newRun);
             EXPECT_EQ(h.doc.translationRun().translationErrorMessage(), std::nullopt);
-            EXPECT_EQ(docfixtures::texts(h.doc.cues()), action.texts);
+            // A closed document keeps what it held; the long line the split
+            // was cutting never became cues.
+            EXPECT_EQ(docfixtures::texts(h.doc.cues()),
+                      action.ends && job == Job::split ? QStringList() : action.texts);
             EXPECT_FALSE(h.doc.hasTranslation());
         }
     }

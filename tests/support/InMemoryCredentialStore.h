@@ -42,6 +42,7 @@ public:
     void saveTranslationCredentials(const TranslationCredentials &credentials, TranslationProviderID provider,
                                     SaveCompletion completion) override
     {
+        ++saveCalls;
         ++writesInFlight;
         maxWritesInFlight = std::max(maxWritesInFlight, writesInFlight);
         auto answer = [this, credentials, provider, completion = std::move(completion)] {
@@ -84,6 +85,8 @@ public:
     mutable QList<std::function<void()>> held;
     mutable int loads = 0;
     QList<Write> writes;
+    // Every save asked for, refused or held ones included.
+    int saveCalls = 0;
     int writesInFlight = 0;
     int maxWritesInFlight = 0;
 };

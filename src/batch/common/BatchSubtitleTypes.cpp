@@ -179,6 +179,12 @@ QString BatchSubtitleStyle::defaultTargetLanguageName()
     return languages.isEmpty() ? QString() : languages.first().displayName;
 }
 
+bool BatchSubtitleStyle::convertsCharactersOnly() const
+{
+    const std::optional<TranslationLanguage> target = TranslationLanguage::find(targetLanguageName);
+    return target && ChineseScriptConversion::isCharactersOnly(chineseScriptMode, target->id);
+}
+
 BilingualDisplayMode BatchSubtitleStyle::effectiveSubtitleMode() const
 {
     if (splitTiming == BatchSplitTiming::afterTranslation && isBilingual(subtitleMode))

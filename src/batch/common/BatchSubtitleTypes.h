@@ -216,6 +216,10 @@ struct BatchSubtitleStyle {
     // The mode really produced: splitting after translation cannot keep two
     // texts aligned, so the bilingual modes become translated-only.
     BilingualDisplayMode effectiveSubtitleMode() const;
+    // Glyphs only toward a Chinese target: every document's translation
+    // stays on this computer, no service made, no key read, whatever the
+    // documents hold.
+    bool convertsCharactersOnly() const;
     bool allowsAdditionalSRTMode(BilingualDisplayMode mode) const;
     std::set<BilingualDisplayMode> effectiveAdditionalSRTModes() const;
     // The layout of an item's orientation.

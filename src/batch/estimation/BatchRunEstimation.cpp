@@ -154,6 +154,9 @@ void BatchRunEstimation::makeRunEstimate(Burns burnsWhat, std::function<void(con
                 const auto measure = measures.constFind(item.relativePath);
                 if (measure == measures.constEnd() || measure->characters < 1)
                     continue;
+                // Converted on this computer: nothing is billed.
+                if (list_.style().convertsCharactersOnly())
+                    continue;
                 if (SubtitleGrouping::sameLanguageNote(measure->texts, list_.style().targetLanguageName)) {
                     ++estimate.languageSkippedItemCount;
                     estimate.languageSkippedCharacters += measure->characters;
@@ -255,6 +258,8 @@ SubtitleStatsRow BatchRunEstimation::subtitleStatsRow(const BatchSubtitleItem &i
     row.translationCharacters = 0;
     if (!translates) {
         row.note = localized("当前字幕形态是「仅原文」，这一批不调用翻译");
+    } else if (item.stage.kind == Kind::srtReady && list_.style().convertsCharactersOnly()) {
+        row.note = localized("简繁转换在本机完成，不产生翻译费用");
     } else if (item.stage.kind == Kind::srtReady) {
         if (const auto note = SubtitleGrouping::sameLanguageNote(measure->texts, list_.style().targetLanguageName))
             row.note = note->text();

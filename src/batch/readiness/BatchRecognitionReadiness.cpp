@@ -131,7 +131,7 @@ QList<LocalModelID> BatchReadiness::missingLocalModels(bool forRecognition, bool
             missing << *id;
     }
     if (forTranslation && list_.style().effectiveSubtitleMode() != BilingualDisplayMode::originalOnly
-        && list_.style().translationProviderID == TranslationProviderID::hymt2
+        && list_.style().translationProviderID == TranslationProviderID::hymt2 && !list_.style().convertsCharactersOnly()
         && !LocalModelStore::isComplete(LocalModelID::hymt2))
         missing << LocalModelID::hymt2;
     return missing;

@@ -308,9 +308,15 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
                         || style.translationProviderID == TranslationProviderID::aliyun
                         || style.translationProviderID == TranslationProviderID::tencent
                         || style.translationProviderID == TranslationProviderID::youdao);
-                LocalizedMessage detail = conversionDetail(*direction, style, fallback);
+                const bool convertedAny = std::any_of(
+                    document->cues().cbegin(), document->cues().cend(),
+                    [](const SubtitleCue &cue) { return cue.translatedText && *cue.translatedText != cue.text; });
+                const std::optional<LocalizedMessage> &left = document->translationRun().translationNotice();
+                // A document with nothing to convert is told so, not that
+                // its script was changed.
+                LocalizedMessage detail = !convertedAny && left ? *left : conversionDetail(*direction, style, fallback);
                 // What the conversion left as it was, as the run said it.
-                if (const std::optional<LocalizedMessage> &left = document->translationRun().translationNotice())
+                if (convertedAny && left)
                     detail = joinedMessage(detail, joinedMessage(verbatimMessage(QStringLiteral("\n\n")), *left));
                 const BatchContainerNote note{fallback ? localizedMessage("简繁转换（已退回字形）")
                                                        : localizedMessage("简繁转换"),

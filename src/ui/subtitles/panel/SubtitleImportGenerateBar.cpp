@@ -48,6 +48,14 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
     row_->setContentsMargins(0, 0, 0, 0);
     row_->setSpacing(2);
     rebuild();
+    // The document's life ended (its file left the list): the recognition
+    // working for it ends too, the sibling application's job included.
+    connect(&state, &SubtitleState::closed, this, [this] {
+        if (siblingClient_)
+            siblingClient_->cancel();
+        dropSiblingRun();
+        delete localSheet_;
+    });
     connect(&state, &SubtitleState::cuesChanged, this, &SubtitleImportGenerateBar::refreshVisibility);
     // What the last export wrote or refused was about the material that
     // goes now (an import, a generate, clearing): its line goes with it.

@@ -85,8 +85,9 @@ void SubtitlePanelView::translateAllTapped()
 {
     if (!document_ || !mayReplaceHandEditedTranslations())
         return;
+    // A run that stays on this computer needs no model either.
     if (document_->translationRun().selectedProvider() == TranslationProviderID::hymt2 && !usesSiblingBackend()
-        && !isHyMT2ModelPresent()) {
+        && !isHyMT2ModelPresent() && !document_->translationRun().localScriptConversion()) {
         // The run starts from the download sheet once the model is there.
         state_->setShowHyMT2DownloadSheet(true);
         return;
@@ -96,8 +97,8 @@ void SubtitlePanelView::translateAllTapped()
 
 void SubtitlePanelView::startTranslation()
 {
-    // The run reads the key from the keyring: the last typed one must be
-    // written first. The document keeps the run's handle, so a panel made
+    // The run reads the key from the keyring: a save still on its way must
+    // be written first. The document keeps the run's handle, so a panel made
     // anew (after a mode switch) still stops it.
     QPointer<SubtitleState> document(document_);
     drafts_->afterPendingSaves([document] {
@@ -124,6 +125,8 @@ void SubtitlePanelView::openProviderSignup()
 
 void SubtitlePanelView::saveAndCloseAPISettings()
 {
+    // The key is written here, whole, once: typing wrote nothing.
+    const bool saving = drafts_->hasChanges();
     drafts_->save();
     // Hy-MT2 shows no credential fields, so nothing of the keyring's
     // answer would show either.
@@ -135,8 +138,8 @@ void SubtitlePanelView::saveAndCloseAPISettings()
     // (for an unlock, say) the sheet says so, and a refusal stays in sight.
     QPointer<SubtitlePanelState> state(state_);
     QPointer<TranslationCredentialDrafts> drafts(drafts_);
-    drafts_->afterPendingSaves([state, drafts] {
-        if (state && drafts && !drafts->failure())
+    drafts_->afterPendingSaves([state, drafts, saving] {
+        if (state && drafts && (!saving || !drafts->failure()))
             state->setShowAPISettingsSheet(false);
     });
 }

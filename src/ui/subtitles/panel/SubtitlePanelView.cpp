@@ -425,7 +425,13 @@ void SubtitlePanelView::presentPending()
         sheet->layout()->addWidget(new SubtitleAPISettingsContent(*this, *this, sheet));
         sheet->open();
         return sheet;
-    }, [guard] { if (guard) guard->setShowAPISettingsSheet(false); });
+    }, [guard, drafts = QPointer<TranslationCredentialDrafts>(drafts_)] {
+        // Leaving the sheet keeps what was typed in it.
+        if (drafts)
+            drafts->saveOnLeaving();
+        if (guard)
+            guard->setShowAPISettingsSheet(false);
+    });
 
     flagSheet(hymt2DownloadKey, state.showHyMT2DownloadSheet(), [this] { return makeHyMT2DownloadSheet(); },
               [guard] { if (guard) guard->setShowHyMT2DownloadSheet(false); });

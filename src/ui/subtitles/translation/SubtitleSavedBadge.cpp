@@ -22,7 +22,9 @@ SubtitleSavedBadge::SubtitleSavedBadge(TranslationCredentialDrafts &drafts, QWid
     icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle.fill"), palette.success, 10,
                                        devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignVCenter);
-    auto *text = new QLabel(localized("已保存"), this);
+    auto *text = new QLabel(this);
+    text_ = text;
+    text->setObjectName(QStringLiteral("subtitleSavedBadgeText"));
     text->setTextFormat(Qt::PlainText);
     text->setFont(viewstyle::systemFont(10));
     viewstyle::setTextColor(text, palette.success);
@@ -42,7 +44,11 @@ bool SubtitleSavedBadge::event(QEvent *event)
 
 void SubtitleSavedBadge::refresh()
 {
-    const bool saved = drafts_ && drafts_->isSaved();
+    const std::optional<QString> key = drafts_ ? drafts_->savedKey() : std::nullopt;
+    const bool saved = key.has_value();
+    // Names the key the store holds, not the one being typed.
+    if (key)
+        text_->setText(localizedFormat("已保存（尾号 %1$@）", {TranslationCredentialDrafts::keyEnding(*key)}));
     // Shown without a parent it would be a window of its own.
     if (!saved)
         hide();

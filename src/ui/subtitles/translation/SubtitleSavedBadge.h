@@ -3,11 +3,13 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class TranslationCredentialDrafts;
 
-// "已保存" beside the credential fields and the API settings button: shown
-// only while the key draft is not empty and the provider's last load or
-// save went through. Hidden, it takes no room.
+// "已保存（尾号 …）" beside the credential fields and the API settings
+// button: shown only while the store is known to hold the key of the
+// drafts (its last load or save went through), and naming that key by its
+// ending. Hidden, it takes no room.
 class SubtitleSavedBadge : public QWidget {
     Q_OBJECT
 public:
@@ -20,4 +22,5 @@ private:
     void refresh();
 
     QPointer<TranslationCredentialDrafts> drafts_;
+    QLabel *text_ = nullptr;
 };

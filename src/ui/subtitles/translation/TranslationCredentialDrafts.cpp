@@ -23,7 +23,8 @@ struct TranslationCredentialDrafts::SaveQueue : std::enable_shared_from_this<Sav
         TranslationProviderID provider;
         TranslationCredentials record;
     };
-    using Finished = std::function<void(TranslationProviderID, std::optional<LocalizedMessage>)>;
+    using Finished =
+        std::function<void(TranslationProviderID, const TranslationCredentials &, std::optional<LocalizedMessage>)>;
 
     std::shared_ptr<TranslationCredentialStoring> store;
     std::optional<Entry> inFlight;
@@ -71,12 +72,13 @@ struct TranslationCredentialDrafts::SaveQueue : std::enable_shared_from_this<Sav
         inFlight = waiting.takeFirst();
         std::shared_ptr<SaveQueue> self = shared_from_this();
         const TranslationProviderID provider = inFlight->provider;
+        const TranslationCredentials record = inFlight->record;
         // The store may answer before this call returns.
-        store->saveTranslationCredentials(inFlight->record, provider,
-                                          [self, provider](std::optional<LocalizedMessage> failure) {
+        store->saveTranslationCredentials(record, provider,
+                                          [self, provider, record](std::optional<LocalizedMessage> failure) {
                                               self->inFlight.reset();
                                               if (self->finished)
-                                                  self->finished(provider, failure);
+                                                  self->finished(provider, record, failure);
                                               self->pump();
                                           });
     }
@@ -91,9 +93,15 @@ TranslationCredentialDrafts::TranslationCredentialDrafts(SubtitleTranslationRun 
     // The saved state reads the key draft too.
     connect(&state, &SubtitlePanelState::changed, this, &TranslationCredentialDrafts::statusChanged);
     QPointer<TranslationCredentialDrafts> self(this);
-    saves_->finished = [self](TranslationProviderID provider, std::optional<LocalizedMessage> failure) {
-        if (self)
-            self->record(provider, failure);
+    saves_->finished = [self](TranslationProviderID provider, const TranslationCredentials &saved,
+                              std::optional<LocalizedMessage> failure) {
+        if (!self)
+            return;
+        if (failure)
+            self->refused_.insert(provider, saved);
+        else
+            self->stored_.insert(provider, saved);
+        self->record(provider, failure);
     };
 }
 
@@ -164,6 +172,7 @@ void TranslationCredentialDrafts::load()
         return;
     }
     if (!store_) {
+        stored_.insert(provider, TranslationCredentials{});
         record(provider, std::nullopt);
         return;
     }
@@ -174,7 +183,12 @@ void TranslationCredentialDrafts::load()
             return;
         // Unreadable and absent look the same in the fields; the reason of
         // an unreadable store is told beside them.
-        self->apply(loaded.record().value_or(TranslationCredentials{}));
+        const TranslationCredentials record = loaded.record().value_or(TranslationCredentials{});
+        self->apply(record);
+        if (loaded.failure())
+            self->stored_.remove(provider);
+        else
+            self->stored_.insert(provider, record);
         self->record(provider, loaded.failure());
     });
 }
@@ -190,18 +204,52 @@ void TranslationCredentialDrafts::apply(const TranslationCredentials &record)
     state.setUseCustomModel(!record.model.isEmpty() && !presets.contains(record.model));
 }
 
-void TranslationCredentialDrafts::save()
+void TranslationCredentialDrafts::edited()
+{
+    // What the user types wins over a load still on its way.
+    ++loadGeneration_;
+    Q_EMIT statusChanged();
+}
+
+TranslationCredentials TranslationCredentialDrafts::drafts() const
+{
+    const SubtitlePanelState &state = *state_;
+    return TranslationCredentials{state.apiKeyDraft(), state.appIDDraft(), state.baseURLDraft(), state.modelDraft()};
+}
+
+bool TranslationCredentialDrafts::hasChanges() const
 {
     if (!translation_ || !state_)
+        return false;
+    const TranslationProviderID provider = translation_->selectedProvider();
+    const std::optional<TranslationCredentials> pending = saves_->latest(provider);
+    if (pending)
+        return !(*pending == drafts());
+    const auto known = stored_.constFind(provider);
+    return known == stored_.constEnd() || !(*known == drafts());
+}
+
+void TranslationCredentialDrafts::save()
+{
+    if (!translation_ || !state_ || !hasChanges())
         return;
     // What the user typed wins over a load still on its way.
     ++loadGeneration_;
-    const SubtitlePanelState &state = *state_;
-    saves_->enqueue(translation_->selectedProvider(),
-                    TranslationCredentials{state.apiKeyDraft(), state.appIDDraft(), state.baseURLDraft(),
-                                           state.modelDraft()});
+    saves_->enqueue(translation_->selectedProvider(), drafts());
     // Saved no longer: saving, until the keyring answers.
     Q_EMIT statusChanged();
+}
+
+void TranslationCredentialDrafts::saveOnLeaving()
+{
+    if (!translation_ || !state_)
+        return;
+    // The store just refused these very drafts (a keyring left locked): the
+    // user has seen why, and leaving asks it no second time.
+    const auto refused = refused_.constFind(translation_->selectedProvider());
+    if (refused != refused_.constEnd() && *refused == drafts())
+        return;
+    save();
 }
 
 void TranslationCredentialDrafts::afterPendingSaves(std::function<void()> action)
@@ -229,15 +277,31 @@ void TranslationCredentialDrafts::setModelSelection(const QString &value)
     }
     state_->setUseCustomModel(false);
     state_->setModelDraft(value == defaultModelValue ? QString() : value);
-    save();
+    edited();
 }
 
 bool TranslationCredentialDrafts::isSaved() const
 {
-    if (!translation_ || !state_ || state_->apiKeyDraft().isEmpty() || isSaving())
-        return false;
-    const auto found = outcomes_.constFind(translation_->selectedProvider());
-    return found != outcomes_.constEnd() && !found->has_value();
+    return savedKey().has_value();
+}
+
+std::optional<QString> TranslationCredentialDrafts::savedKey() const
+{
+    if (!translation_ || isSaving())
+        return std::nullopt;
+    // Only the key in the field is called saved: one typed over it, or one
+    // the keyring refused, is not.
+    const auto found = stored_.constFind(translation_->selectedProvider());
+    if (found == stored_.constEnd() || found->apiKey.isEmpty() || !state_ || found->apiKey != state_->apiKeyDraft())
+        return std::nullopt;
+    return found->apiKey;
+}
+
+QString TranslationCredentialDrafts::keyEnding(const QString &key)
+{
+    // Enough to tell two keys apart, never enough to give one away.
+    const qsizetype shown = key.size() >= 8 ? 4 : key.size() / 2;
+    return key.right(shown);
 }
 
 bool TranslationCredentialDrafts::isSaving() const

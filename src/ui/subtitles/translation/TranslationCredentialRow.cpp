@@ -68,8 +68,9 @@ TranslationCredentialRow::TranslationCredentialRow(TranslationProviderID provide
         connect(field, &QLineEdit::textEdited, this, [this, set](const QString &text) {
             if (!state_ || !drafts_)
                 return;
+            // A draft only: the record is written whole when the user saves.
             (state_.data()->*set)(text);
-            drafts_->save();
+            drafts_->edited();
         });
     };
     auto badge = [&] { row->addWidget(new SubtitleSavedBadge(drafts, fields)); };

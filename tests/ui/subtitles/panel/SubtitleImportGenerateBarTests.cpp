@@ -611,6 +611,36 @@ TEST(SubtitleImportGenerateBar, OnlyTheCurrentSiblingRunChangesTheSheetOrTheDocu
     }
 }
 
+// The document's life ends (its file removed from the list) while the
+// sibling application transcribes for it: the job is told to stop, its
+// sheet goes, and what it still reports loads nothing.
+TEST(SubtitleImportGenerateBar, TheSiblingsJobEndsWithTheDocument)
+{
+    if (!testsupport::haveFFmpeg())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    BarFixture fixture;
+    testsupport::makeMediaFixture({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", fixture.item.url.toLocalFile()});
+    fixture.harness.defaults.setBool(TesselWhisperApp::backendSettingKey, true);
+    fixture.make();
+    fixture.bar->generate();
+    ASSERT_TRUE(sheettest::waitFor([&] { return fixture.siblings.size() == 1 && fixture.siblings[0]->launched(); }));
+    std::shared_ptr<sheettest::ScriptedSibling> sibling = fixture.siblings[0];
+    const QString checkDir = sibling->jobDir();
+    sibling->result({{"status", "succeeded"}});
+    ASSERT_TRUE(sheettest::waitFor([&] { return sibling->launched() && sibling->jobDir() != checkDir; }));
+    QPointer<TesselWhisperClient> client = fixture.bar->siblingClient();
+    ASSERT_TRUE(client);
+
+    fixture.doc.close();
+    EXPECT_TRUE(sibling->cancelAsked()) << "the sibling's job goes on for a document that is gone";
+    EXPECT_FALSE(fixture.bar->siblingSheet());
+    EXPECT_FALSE(fixture.bar->siblingClient());
+    sibling->result({{"status", "succeeded"},
+                     {"segments", nlohmann::json::array({{{"start", 0.0}, {"end", 0.8}, {"text", "第一句"}}})}});
+    ASSERT_TRUE(sheettest::waitFor([&] { return client.isNull(); }));
+    EXPECT_TRUE(fixture.doc.cues().isEmpty());
+}
+
 namespace {
 
 // Three cues: the first translated, the second without a translation, the

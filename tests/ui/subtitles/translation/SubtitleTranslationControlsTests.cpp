@@ -172,9 +172,10 @@ public:
 
 // --- credential drafts ------------------------------------------------------------------
 
+// What a sheet's row shows for a stored record, and what 保存 writes after
+// the user picks: picking and typing write nothing on their own.
 TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
 {
-    const TranslationCredentials none{};
     auto withModel = [](const char *model) { return TranslationCredentials{u"sk-1"_qs, {}, {}, QString::fromUtf8(model)}; };
     auto pick = [this](const QString &title) {
         QComboBox *picker = inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker");
@@ -190,8 +191,8 @@ TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
         std::function<void()> act;
         QString picker;                       // what the picker shows afterwards
         std::optional<QString> nameField;     // the free-name field, when shown
-        std::optional<QString> storedModel;   // the model stored afterwards
-        int writes;
+        std::optional<QString> storedModel;   // the model stored after 保存
+        int writes;                           // by 保存
     };
     const QList<Case> cases{
         {"preset", Provider::openAI, withModel("gpt-4o"), {}, u"gpt-4o"_qs, std::nullopt, u"gpt-4o"_qs, 0},
@@ -219,6 +220,7 @@ TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
         SCOPED_TRACE(c.name);
         store->records.clear();
         store->writes.clear();
+        store->saveCalls = 0;
         if (c.stored)
             store->records.insert(c.provider, *c.stored);
         document->translationRun().setSelectedProvider(c.provider);
@@ -235,17 +237,18 @@ TEST_F(Translation, CredentialRowsLoadShowAndSaveAsTheUserPicks)
         EXPECT_EQ(inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker")->currentText(), c.picker);
         QLineEdit *name = settingsField("credentialModelName");
         EXPECT_EQ(name ? std::optional<QString>(name->text()) : std::nullopt, c.nameField);
+        EXPECT_EQ(store->saveCalls, 0) << "a pick or a keystroke wrote to the store";
+        // The key is never shown in clear.
+        EXPECT_EQ(settingsField("credentialAPIKey")->echoMode(), QLineEdit::Password);
+        QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
         EXPECT_EQ(store->records.contains(c.provider) ? std::optional<QString>(store->records[c.provider].model)
                                                       : std::nullopt,
                   c.storedModel);
-        EXPECT_EQ(store->writes.size(), c.writes);
-        // The key is never shown in clear.
-        EXPECT_EQ(settingsField("credentialAPIKey")->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(store->saveCalls, c.writes);
     }
 
     // After an emptied name, the next load shows the default entry.
-    panel->panelState().setShowAPISettingsSheet(false);
-    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
     panel->hide();
     panel->show();
     openSettings();
@@ -260,11 +263,17 @@ TEST_F(Translation, BaiduSavesBothFieldsUnderItsRecordAndHyMT2SavesFourDraftsOnS
     makePanel();
     openSettings();
     QTest::keyClicks(settingsField("credentialAppID"), u"2024"_qs);
-    EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge")) << "a badge for an APP ID without a key";
-    QTest::keyClicks(settingsField("credentialAPIKey"), u"s3"_qs);
-    EXPECT_EQ(store->records.value(Provider::baidu), (TranslationCredentials{u"s3"_qs, u"2024"_qs, {}, {}}));
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"baidu-secret-7q9z"_qs);
+    EXPECT_EQ(store->saveCalls, 0);
+    EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge")) << "已保存 for a key that is not stored";
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    EXPECT_EQ(store->records.value(Provider::baidu), (TranslationCredentials{u"baidu-secret-7q9z"_qs, u"2024"_qs, {}, {}}));
+    EXPECT_EQ(store->saveCalls, 1);
+    ASSERT_TRUE(shown<QWidget>("subtitleSavedBadge")) << "the strip's badge";
+    EXPECT_EQ(shown<QLabel>("subtitleSavedBadgeText")->text(), u"已保存（尾号 7q9z）"_qs);
+    openSettings();
     EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
-    EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge")) << "the strip's badge";
     EXPECT_TRUE(sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-baidu"_qs));
 
     // Hy-MT2 shows no fields, yet 保存 writes the four drafts under its own record.
@@ -285,31 +294,75 @@ TEST_F(Translation, BaiduSavesBothFieldsUnderItsRecordAndHyMT2SavesFourDraftsOnS
     EXPECT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
 }
 
-TEST_F(Translation, QuickKeystrokesToASlowKeyringLeaveTheLastTextStored)
+// A key is written once, whole, when the user says so: every way of
+// leaving the sheet with a changed key (保存, Escape, the sheet closed by the
+// panel) writes it once; typing, and leaving with nothing changed, write
+// nothing.
+TEST_F(Translation, AKeyIsStoredOnceWholeWhenTheUserSaysSo)
 {
-    store->answerLater = true;
-    document->translationRun().setSelectedProvider(Provider::deepL);
-    makePanel();
-    store->answerAll(); // the load of the panel coming on screen
-    openSettings();
-    QLineEdit *key = settingsField("credentialAPIKey");
-    QTest::keyClicks(key, u"0123456789"_qs);
-    EXPECT_EQ(store->writesInFlight, 1) << "more than one keyring write at a time";
-    // The keyring answers one write at a time; each answer lets the next go.
-    while (store->answerNext()) {
+    const struct {
+        const char *name;
+        std::function<void(QDialog &)> leave;
+    } endings[] = {
+        {"保存", [this](QDialog &) {
+             QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+         }},
+        {"Escape", [](QDialog &sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
+        {"closed by the panel", [this](QDialog &) { panel->panelState().setShowAPISettingsSheet(false); }},
+    };
+    int row = 0;
+    for (const auto &ending : endings) {
+        for (const bool typed : {true, false}) {
+            SCOPED_TRACE(std::string(ending.name) + (typed ? ", key typed" : ", nothing changed"));
+            store->answerLater = true;
+            store->records.insert(Provider::deepL, {u"dl-old-key-0000"_qs, {}, {}, {}});
+            store->writes.clear();
+            store->saveCalls = 0;
+            document->translationRun().setSelectedProvider(Provider::deepL);
+            if (!panel)
+                makePanel();
+            panel->hide();
+            panel->show();
+            store->answerAll(); // the load of the panel coming on screen
+            ASSERT_TRUE(waitFor([&] { return shown<QWidget>("subtitleSavedBadge") != nullptr; }));
+            EXPECT_EQ(shown<QLabel>("subtitleSavedBadgeText")->text(), u"已保存（尾号 0000）"_qs);
+            QDialog *open = openSettings();
+            ASSERT_TRUE(open);
+            const QString key = u"dl-typed-key-%1abc"_qs.arg(++row);
+            if (typed) {
+                QLineEdit *field = settingsField("credentialAPIKey");
+                field->selectAll();
+                QTest::keyClicks(field, key);
+            }
+            EXPECT_EQ(store->saveCalls, 0) << "a keystroke wrote to the keyring";
+            EXPECT_EQ(store->writesInFlight, 0);
+
+            ending.leave(*open);
+            // The keyring answers whatever reaches it, until the sheet is gone.
+            ASSERT_TRUE(waitFor([&] {
+                store->answerAll();
+                return !sheet("subtitleAPISettingsSheet");
+            }));
+            QCoreApplication::processEvents();
+            store->answerAll();
+            EXPECT_EQ(store->saveCalls, typed ? 1 : 0);
+            EXPECT_EQ(store->records.value(Provider::deepL).apiKey, typed ? key : u"dl-old-key-0000"_qs);
+            ASSERT_TRUE(waitFor([&] { return shown<QWidget>("subtitleSavedBadge") != nullptr; }));
+            EXPECT_EQ(shown<QLabel>("subtitleSavedBadgeText")->text(),
+                      typed ? u"已保存（尾号 "_qs + key.right(4) + u"）"_qs : u"已保存（尾号 0000）"_qs);
+        }
     }
-    EXPECT_EQ(store->maxWritesInFlight, 1);
-    EXPECT_EQ(store->records.value(Provider::deepL).apiKey, u"0123456789"_qs);
-    EXPECT_LE(store->writes.size(), 2) << "every keystroke written on its own";
-    EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge"));
+    store->answerLater = false;
 
     // A load answered after the user moved to another provider is not shown there.
+    store->answerLater = true;
     store->records.insert(Provider::openAI, {u"sk-openai"_qs, {}, {}, {}});
     store->records.insert(Provider::gemini, {u"gm-key"_qs, {}, {}, {}});
     document->translationRun().setSelectedProvider(Provider::openAI);
     document->translationRun().setSelectedProvider(Provider::gemini);
     store->answerAll();
     EXPECT_EQ(panel->panelState().apiKeyDraft(), u"gm-key"_qs);
+    store->answerLater = false;
 }
 
 TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
@@ -318,7 +371,9 @@ TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
     store->refusal = u"没能把 API Key 保存到系统钥匙环：拒绝访问"_qs;
     makePanel();
     openSettings();
-    QTest::keyClicks(settingsField("credentialAPIKey"), u"sk"_qs);
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"sk-refused-key"_qs);
+    EXPECT_EQ(store->saveCalls, 0);
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
     QLabel *failure = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure");
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->text(), *store->refusal);
@@ -326,39 +381,28 @@ TEST_F(Translation, ARefusingKeyringHidesTheBadgeAndSaysWhy)
     EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
     EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge"));
     EXPECT_TRUE(store->records.isEmpty());
+    EXPECT_TRUE(sheet("subtitleAPISettingsSheet")) << "a refusal left out of sight";
 
-    // The keyring takes the next edit: the reason goes, the badge comes.
+    // The keyring takes the next 保存: the reason goes, the badge comes.
     store->refusal.reset();
     QTest::keyClicks(settingsField("credentialAPIKey"), u"-1"_qs);
-    EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
-    EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
-    EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-1"_qs);
+    EXPECT_EQ(store->saveCalls, 1);
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-refused-key-1"_qs);
+    EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge"));
 }
 
 // A keyring that has not answered yet (its unlock prompt still open) has
-// stored nothing: every way a save starts (typing, the model picker, 保存)
-// shows "saving", never 已保存, until the keyring says it stored the key; the
-// prompt cancelled, the sheet says the key was not saved and stays open.
+// stored nothing: a save started by 保存 or by leaving the sheet shows
+// "saving", never 已保存, until the keyring says it stored the key; the
+// prompt cancelled, the key was not saved and the sheet says so.
 TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
 {
-    const auto pickPreset = [this] {
-        QComboBox *picker = inSheet<QComboBox>("subtitleAPISettingsSheet", "credentialModelPicker");
-        const int index = picker->findText(u"gpt-4o"_qs);
-        picker->setCurrentIndex(index);
-        Q_EMIT picker->activated(index);
-    };
-    const auto pressSave = [this] {
-        QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
-    };
     const struct {
         const char *name;
-        std::function<void()> start;
-        bool pressesSave;
-    } moments[] = {
-        {"typing the key", [this] { QTest::keyClicks(settingsField("credentialAPIKey"), u"-2"_qs); }, false},
-        {"choosing a model", pickPreset, false},
-        {"保存", pressSave, true},
-    };
+        bool leaves;
+    } moments[] = {{"保存", false}, {"leaving with Escape", true}};
     const QString refusal = u"系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试"_qs;
     int step = 0;
     for (const auto &moment : moments) {
@@ -366,7 +410,7 @@ TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
             SCOPED_TRACE(std::string(moment.name) + (cancelled ? ", prompt cancelled" : ", unlocked"));
             store->answerLater = false;
             store->refusal.reset();
-            store->records.insert(Provider::openAI, {u"sk-1"_qs, {}, {}, {}});
+            store->records.insert(Provider::openAI, {u"sk-1-stored"_qs, {}, {}, {}});
             document->translationRun().setSelectedProvider(Provider::openAI);
             if (!panel)
                 makePanel();
@@ -379,18 +423,25 @@ TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
 
             // The keyring asks to be unlocked and waits.
             store->answerLater = true;
-            moment.start();
+            // Typed after the stored key.
+            settingsField("credentialAPIKey")->end(false);
+            QTest::keyClicks(settingsField("credentialAPIKey"), u"-%1"_qs.arg(step));
+            EXPECT_TRUE(store->held.isEmpty()) << "a keystroke went to the keyring";
+            if (moment.leaves)
+                QTest::keyClick(sheet("subtitleAPISettingsSheet"), Qt::Key_Escape);
+            else
+                QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
             ASSERT_EQ(store->held.size(), 1);
-            EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
             EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge")) << "the strip's badge";
-            QLabel *waiting = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting");
-            ASSERT_TRUE(waiting) << "the sheet does not say it is waiting";
-            EXPECT_EQ(waiting->text(), u"正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。"_qs);
-            EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
-            if (moment.pressesSave) {
+            if (!moment.leaves) {
+                EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
+                QLabel *waiting = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting");
+                ASSERT_TRUE(waiting) << "the sheet does not say it is waiting";
+                EXPECT_EQ(waiting->text(), u"正在保存到系统钥匙环…如果钥匙环请求解锁，解锁后才会保存。"_qs);
+                EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
                 EXPECT_TRUE(sheet("subtitleAPISettingsSheet")) << "closed before the keyring stored anything";
+                sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-waiting-%1"_qs.arg(step));
             }
-            sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-waiting-%1"_qs.arg(step));
 
             if (cancelled)
                 store->refusal = refusal;
@@ -398,28 +449,35 @@ TEST_F(Translation, AKeyringStillWaitingIsNeverCalledSaved)
             // The sheet fits its height on the next turn.
             QCoreApplication::processEvents();
             if (cancelled) {
+                EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge"));
+                if (moment.leaves)
+                    openSettings();
                 QLabel *failure = inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure");
                 ASSERT_TRUE(failure);
                 EXPECT_EQ(failure->text(), refusal);
                 EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
-                EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge"));
                 EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting"));
-                EXPECT_TRUE(sheet("subtitleAPISettingsSheet")) << "a refusal left out of sight";
                 sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-refused-%1"_qs.arg(step));
-            } else if (moment.pressesSave) {
-                EXPECT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
-                EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge"));
+                // Leaving again does not ask the keyring a second time for
+                // the key it just refused.
+                const int asked = store->saveCalls;
+                QTest::keyClick(sheet("subtitleAPISettingsSheet"), Qt::Key_Escape);
+                ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+                EXPECT_EQ(store->saveCalls, asked);
             } else {
-                EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
-                EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveWaiting"));
-                sheettest::screenshot(*sheet("subtitleAPISettingsSheet"), u"api-settings-saved-%1"_qs.arg(step));
+                EXPECT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+                EXPECT_EQ(store->records.value(Provider::openAI).apiKey, u"sk-1-stored-%1"_qs.arg(step));
+                EXPECT_EQ(panel->panelState().apiKeyDraft(), u"sk-1-stored-%1"_qs.arg(step));
+                ASSERT_TRUE(shown<QWidget>("subtitleSavedBadge"));
+                EXPECT_EQ(shown<QLabel>("subtitleSavedBadgeText")->text(),
+                          u"已保存（尾号 "_qs + (u"sk-1-stored-%1"_qs.arg(step)).right(4) + u"）"_qs);
             }
             ++step;
         }
     }
 }
 
-TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndTypingReplacesIt)
+TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndSavingReplacesIt)
 {
     const QString damaged = u"钥匙环里保存的 API Key 已损坏，无法读取：请重新填写，保存后会替换它"_qs;
     store->unreadable = damaged;
@@ -434,10 +492,12 @@ TEST_F(Translation, ADamagedStoredKeyIsNamedBesideTheFieldsAndTypingReplacesIt)
     EXPECT_FALSE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
     sheettest::screenshot(*settings, u"credentials-damaged-record"_qs);
 
-    QTest::keyClicks(settingsField("credentialAPIKey"), u"dl-new"_qs);
-    EXPECT_FALSE(inSheet<QLabel>("subtitleAPISettingsSheet", "credentialSaveFailure"));
-    EXPECT_TRUE(inSheet<QWidget>("subtitleAPISettingsSheet", "subtitleSavedBadge"));
-    EXPECT_EQ(store->records.value(Provider::deepL).apiKey, u"dl-new"_qs);
+    QTest::keyClicks(settingsField("credentialAPIKey"), u"dl-new-key"_qs);
+    EXPECT_EQ(store->saveCalls, 0);
+    QTest::mouseClick(inSheet<QPushButton>("subtitleAPISettingsSheet", "apiSettingsSave"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !sheet("subtitleAPISettingsSheet"); }));
+    EXPECT_EQ(store->records.value(Provider::deepL).apiKey, u"dl-new-key"_qs);
+    EXPECT_TRUE(shown<QWidget>("subtitleSavedBadge"));
 }
 
 // --- target language ---------------------------------------------------------------------

@@ -1,19 +1,24 @@
-// In the real window over the run's own keyring, locked: saving a key makes
-// the keyring open its unlock prompt (the desktop's prompter, on the run's
-// display) and wait. Until it has stored the key the API sheet must not say
-// 已保存; it says that it is waiting, and once the prompt is closed without
-// an unlock, that the key was not saved.
+// In the real window over the run's own keyring, locked: typing a key into
+// the API sheet asks the keyring nothing (no unlock prompt comes up to take
+// the keyboard half-way through the key); 保存 asks once, for the whole
+// key, and until the keyring has stored it the sheet never says 已保存; the
+// prompt closed without an unlock, the sheet says the key was not saved.
+// Unlocked, leaving the sheet with a changed key stores that key whole, and
+// 已保存 names it.
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
 #include "subtitles/SubtitleTranslationRun.h"
+#include "translation/TranslationCredentialStoring.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusReply>
+#include <QDBusServiceWatcher>
 #include <QDBusVariant>
 
 #include <csignal>
@@ -26,7 +31,57 @@ using windowrun::waitFor;
 
 const QString prompterName = QStringLiteral("org.gnome.keyring.SystemPrompter");
 
-TEST_F(SubtitleWindowRun, TheAPISheetWaitsForALockedKeyringAndNeverCallsTheKeySavedMeanwhile)
+// The Secret Service's secret: (session, parameters, value, content type).
+struct Secret {
+    QDBusObjectPath session;
+    QByteArray parameters;
+    QByteArray value;
+    QString contentType;
+};
+
+QDBusArgument &operator<<(QDBusArgument &argument, const Secret &secret)
+{
+    argument.beginStructure();
+    argument << secret.session << secret.parameters << secret.value << secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, Secret &secret)
+{
+    argument.beginStructure();
+    argument >> secret.session >> secret.parameters >> secret.value >> secret.contentType;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Secret)
+
+namespace {
+
+// Unlocks the collection with the keyring's password, as the user would in
+// its prompt, through the keyring daemon's own interface.
+bool unlockWithPassword(QDBusConnection &bus, const QDBusObjectPath &collection, const QByteArray &password)
+{
+    qDBusRegisterMetaType<Secret>();
+    QDBusInterface service(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                           QStringLiteral("org.freedesktop.Secret.Service"), bus);
+    const QDBusMessage session =
+        service.call(QStringLiteral("OpenSession"), QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString())));
+    if (session.type() == QDBusMessage::ErrorMessage || session.arguments().size() < 2)
+        return false;
+    const QDBusObjectPath sessionPath = session.arguments().at(1).value<QDBusObjectPath>();
+    QDBusInterface internal(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                            QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"), bus);
+    const Secret master{sessionPath, {}, password, QStringLiteral("text/plain")};
+    const QDBusMessage unlocked = internal.call(QStringLiteral("UnlockWithMasterPassword"),
+                                                QVariant::fromValue(collection), QVariant::fromValue(master));
+    return unlocked.type() != QDBusMessage::ErrorMessage;
+}
+
+TEST_F(SubtitleWindowRun, TheAPISheetStoresAKeyOnceWholeWhenTheUserSaysSoEvenWithALockedKeyring)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     qDBusRegisterMetaType<QMap<QString, QString>>();
@@ -40,6 +95,10 @@ TEST_F(SubtitleWindowRun, TheAPISheetWaitsForALockedKeyringAndNeverCallsTheKeySa
         {QStringLiteral("XAUTHORITY"), qEnvironmentVariable("XAUTHORITY")},
         {QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1")}});
     ASSERT_NE(bus.call(environment).type(), QDBusMessage::ErrorMessage);
+    // Every unlock prompt the keyring opens, counted as it comes up.
+    int prompts = 0;
+    QDBusServiceWatcher prompter(prompterName, bus, QDBusServiceWatcher::WatchForRegistration);
+    QObject::connect(&prompter, &QDBusServiceWatcher::serviceRegistered, [&] { ++prompts; });
 
     ExternalFileEntryPoint::shared().deliver({QUrl::fromLocalFile(clip)}, AppState::ExternalRequest::open);
     model().setMode(AppState::Mode::subtitles);
@@ -48,14 +107,6 @@ TEST_F(SubtitleWindowRun, TheAPISheetWaitsForALockedKeyringAndNeverCallsTheKeySa
     document()->translationRun().setSelectedProvider(TranslationProviderID::deepL);
     QTest::mouseClick(mode()->subtitlePanel()->commandBar()->tab(SubtitleCommandCategory::translation), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return shown<SubtitleCommandButton>("subtitleAPISettings") != nullptr; }));
-    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return settingsSheet() != nullptr; }));
-
-    // A key stored while the keyring is open.
-    QLineEdit *key = named<QLineEdit>(*settingsSheet(), "credentialAPIKey");
-    ASSERT_TRUE(key);
-    QTest::keyClicks(key, QStringLiteral("dl-key"));
-    ASSERT_TRUE(waitFor([&] { return named<QWidget>(*settingsSheet(), "subtitleSavedBadge") != nullptr; }));
 
     // The keyring locked, as after a screen lock.
     QDBusInterface service(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
@@ -66,33 +117,74 @@ TEST_F(SubtitleWindowRun, TheAPISheetWaitsForALockedKeyringAndNeverCallsTheKeySa
         service.call(QStringLiteral("Lock"), QVariant::fromValue(QList<QDBusObjectPath>{collection.value()}));
     ASSERT_NE(locked.type(), QDBusMessage::ErrorMessage) << locked.errorMessage().toStdString();
 
-    // The key changed: the new one goes to the locked keyring.
-    QTest::keyClicks(key, QStringLiteral("-2"));
+    QTest::mouseClick(shown<SubtitleCommandButton>("subtitleAPISettings"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return settingsSheet() != nullptr; }));
+    QLineEdit *key = named<QLineEdit>(*settingsSheet(), "credentialAPIKey");
+    ASSERT_TRUE(key);
+
+    // Typed as a user types: after each keystroke nothing is being saved and
+    // no prompt has come up, and the whole key ends in the field.
+    const QString typed = QStringLiteral("sk-openai-locked-test");
+    key->setFocus();
+    for (const QChar character : typed) {
+        QTest::keyClicks(key, QString(character));
+        QTest::qWait(20); // the pace of typing; nothing waits on it
+        ASSERT_FALSE(named<QLabel>(*settingsSheet(), "credentialSaveWaiting")) << "a keystroke started a save";
+        ASSERT_EQ(prompts, 0) << "a keystroke opened the keyring's unlock prompt";
+    }
+    EXPECT_EQ(key->text(), typed);
+    EXPECT_FALSE(named<QWidget>(*settingsSheet(), "subtitleSavedBadge"));
+    screenshot(QStringLiteral("keyring-1-typed"));
+
+    // 保存 asks the keyring once; it opens its prompt and waits for the user.
+    QTest::mouseClick(named<QPushButton>(*settingsSheet(), "apiSettingsSave"), Qt::LeftButton);
     ASSERT_TRUE(waitFor([&] { return bus.interface()->isServiceRegistered(prompterName).value(); }))
-        << "the keyring opened no unlock prompt";
-    // The prompt waits for the user: nothing is stored, nothing says so.
-    for (int turn = 0; turn < 20; ++turn)
-        QTest::qWait(10);
+        << "保存 did not reach the locked keyring";
     EXPECT_FALSE(named<QWidget>(*settingsSheet(), "subtitleSavedBadge")) << "已保存 while the unlock prompt waits";
     EXPECT_FALSE(shown<QWidget>("subtitleSavedBadge"));
     EXPECT_TRUE(named<QLabel>(*settingsSheet(), "credentialSaveWaiting")) << "nothing says the save waits";
-    screenshot(QStringLiteral("keyring-1-waiting"));
+    screenshot(QStringLiteral("keyring-2-waiting"));
 
-    // The prompt closed without an unlock; each save still queued prompts
-    // again and is closed the same way.
+    // The prompt closed without an unlock: the key was not saved.
     ASSERT_TRUE(waitFor([&] {
         if (bus.interface()->isServiceRegistered(prompterName).value()) {
             const QDBusReply<uint> pid = bus.interface()->servicePid(prompterName);
             if (pid.isValid() && pid.value() > 0)
                 ::kill(pid_t(pid.value()), SIGTERM);
         }
-        return named<QLabel>(*settingsSheet(), "credentialSaveFailure") != nullptr;
+        return settingsSheet() && named<QLabel>(*settingsSheet(), "credentialSaveFailure") != nullptr;
     }));
     EXPECT_EQ(named<QLabel>(*settingsSheet(), "credentialSaveFailure")->text(),
               QStringLiteral("系统钥匙环已锁定，API Key 没能保存：请先解锁钥匙环再试"));
     EXPECT_FALSE(named<QWidget>(*settingsSheet(), "subtitleSavedBadge"));
     EXPECT_FALSE(named<QLabel>(*settingsSheet(), "credentialSaveWaiting"));
-    screenshot(QStringLiteral("keyring-2-not-saved"));
+    EXPECT_EQ(key->text(), typed) << "the key went into the prompt instead";
+    screenshot(QStringLiteral("keyring-3-not-saved"));
+
+    // Unlocked, the user types another key and leaves the sheet: it is
+    // stored whole, without another prompt, and 已保存 names it.
+    ASSERT_TRUE(unlockWithPassword(bus, collection.value(), "window-run"));
+    const int promptsBefore = prompts;
+    const QString second = QStringLiteral("sk-openai-unlocked-k9x2");
+    key->setFocus();
+    key->selectAll();
+    QTest::keyClicks(key, second);
+    QTest::keyClick(settingsSheet(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return settingsSheet() == nullptr && shown<QWidget>("subtitleSavedBadge") != nullptr; }));
+    EXPECT_EQ(shown<QLabel>("subtitleSavedBadgeText")->text(), QStringLiteral("已保存（尾号 k9x2）"));
+    EXPECT_EQ(prompts, promptsBefore);
+    screenshot(QStringLiteral("keyring-4-saved"));
+
+    std::optional<QString> stored;
+    bool answered = false;
+    document()->translationRun().credentialStore()->loadTranslationCredentials(
+        TranslationProviderID::deepL, [&](const TranslationCredentialsLoad &load) {
+            answered = true;
+            if (load.record())
+                stored = load.record()->apiKey;
+        });
+    ASSERT_TRUE(waitFor([&] { return answered; }));
+    EXPECT_EQ(stored, second) << "the keyring holds part of a key";
 }
 
 } // namespace

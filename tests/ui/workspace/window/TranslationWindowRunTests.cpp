@@ -5,6 +5,10 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
+#include "services/AppLanguage.h"
+#include "ui/shell/SidebarView.h"
+#include "services/Localization.h"
+#include "subtitles/ChineseScriptConversion.h"
 #include "services/ImportDialogs.h"
 #include "subtitles/SRTCodec.h"
 #include "subtitles/CueListViewState.h"
@@ -179,7 +183,12 @@ protected:
         QTest::keyClicks(named<QLineEdit>(*settings, "credentialModelName"), QStringLiteral("qwen"));
         QTest::keyClicks(named<QLineEdit>(*settings, "credentialAPIKey"), QStringLiteral("sk-window-run"));
         QTest::mouseClick(named<QPushButton>(*settings, "apiSettingsSave"), Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return settingsSheet() == nullptr; }));
+        ASSERT_TRUE(waitFor([&] { return settingsSheet() == nullptr; }))
+            << "failure: "
+            << (named<QLabel>(*settings, "credentialSaveFailure")
+                    ? named<QLabel>(*settings, "credentialSaveFailure")->text().toStdString()
+                    : std::string("none"))
+            << ", waiting: " << (named<QLabel>(*settings, "credentialSaveWaiting") != nullptr);
         chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.en"));
     }
 
@@ -356,30 +365,155 @@ TEST_F(TranslationWindowRun, ReplacingTheDocumentEndsItsTranslationRun)
     }
 }
 
-// 只转字形 with a Chinese target: a bilingual file, a cue already in the
-// target script and an English cue are converted on this computer; the
-// service, with its key saved, gets no request, and the closing line counts
-// the cues left as they were.
-TEST_F(TranslationWindowRun, CharactersOnlySendsNothing)
+// 从列表移除 in 转换's list (the one list the window shows) while 翻译全部
+// waits on the service, twice over: the document's run ends there (its held
+// request is the last of it), the document is gone from the application,
+// and the same file added again starts from a document of its own whose run
+// is the only one the service sees.
+TEST_F(TranslationWindowRun, RemovingTheFileFromTheListEndsItsTranslationRun)
 {
-    importSRT(srtFile(QStringLiteral("bilingual.srt"),
-                      {QStringLiteral("我们明天去公园散步吧\nLet's go for a walk in the park tomorrow"),
-                       QStringLiteral("後來發現頭髮變長了"), QStringLiteral("The end")}),
-              3);
-    useHeldService();
-    chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.zh-Hant"));
-    ASSERT_TRUE(waitFor([&] { return shown<Dropdown>("subtitleScriptModeDropdown") != nullptr; }));
-    EXPECT_EQ(shown<Dropdown>("subtitleScriptModeDropdown")->text(), QStringLiteral("只转字形"));
+    QStringList many;
+    for (int i = 1; i <= 200; ++i)
+        many.append(QStringLiteral("old cue %1").arg(i));
+    const QString old = srtFile(QStringLiteral("old.srt"), many);
+    const QString fresh =
+        srtFile(QStringLiteral("new.srt"), {QStringLiteral("new one"), QStringLiteral("new two")});
+    bool keySaved = false;
+    for (const int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        const AppState::Mode from = AppState::Mode::convert;
+        importSRT(old, 200);
+        if (!keySaved) {
+            useHeldService();
+            keySaved = true;
+        } else {
+            // The service's address and key are in the keyring already.
+            showTranslationTab();
+            chooseMenuEntry("subtitleProviderDropdown",
+                            QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible));
+            chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.en"));
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        const int first = service.server.requestCount();
+        service.holdFrom(first + 1);
+        translateAll();
+        ASSERT_TRUE(service.server.waitForRequests(first + 2, 60000));
+        ASSERT_TRUE(waitFor([&] {
+            return document()->translationRun().translationProgress()
+                && document()->translationRun().translationProgress()->done >= 20;
+        }));
 
-    translateAll();
-    ASSERT_TRUE(waitFor([&] { return document()->hasTranslation() && !document()->translationRun().isTranslating(); }));
-    EXPECT_EQ(translations(),
-              (QStringList{QStringLiteral("我們明天去公園散步吧\nLet's go for a walk in the park tomorrow"),
-                           QStringLiteral("後來發現頭髮變長了"), QStringLiteral("The end")}));
-    ASSERT_TRUE(waitFor([&] { return !closingLine().isEmpty(); }));
-    EXPECT_EQ(closingLine(), QStringLiteral("2 条字幕没有需要转换的字形，保持原样"));
-    screenshot(QStringLiteral("translate-3-characters-only"));
-    EXPECT_EQ(service.server.requestCount(), 0) << "a characters-only run reached the service";
+        const QUuid id = model().selectedItem()->id;
+        QPointer<SubtitleState> removed(document());
+        model().setMode(from);
+        auto *sidebar = window()->findChild<SidebarView *>();
+        ASSERT_TRUE(sidebar);
+        sidebar->setPrompts(prompts);
+        prompts->confirmAnswers = {true};
+        const int sent = service.server.requestCount();
+        sidebar->removeItem(id);
+        ASSERT_TRUE(waitFor([&] { return !model().selectedItem(); })) << "the file is still in the list";
+        EXPECT_EQ(model().existingSubtitleState(id), nullptr) << "the removed file's document lives on";
+        screenshot(QStringLiteral("translate-4-%1-removed").arg(round));
+        // The document goes once the views made for it are gone.
+        EXPECT_TRUE(waitFor([&] { return removed.isNull(); })) << "the removed document was kept";
+
+        // The old run's held request is answered now; then the same file,
+        // added again, runs a translation of its own to its end.
+        service.release();
+        ExternalFileEntryPoint::shared().deliver({QUrl::fromLocalFile(clip)}, AppState::ExternalRequest::open);
+        model().setMode(AppState::Mode::subtitles);
+        ASSERT_TRUE(waitFor([&] {
+            return mode() && mode()->area() == SingleFileWorkspace::Area::workspace && document();
+        }));
+        EXPECT_TRUE(document()->cues().isEmpty()) << "the file added again shows the removed document";
+        importSRT(fresh, 2);
+        showTranslationTab();
+        chooseMenuEntry("subtitleProviderDropdown",
+                        QStringLiteral("provider.") + rawValue(TranslationProviderID::customOpenAICompatible));
+        chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.en"));
+        translateAll();
+        ASSERT_TRUE(waitFor([&] {
+            for (const SubtitleCue &cue : document()->cues())
+                if (!cue.translatedText)
+                    return false;
+            return !document()->translationRun().isTranslating();
+        })) << document()->translationRun().translationErrorMessage().value_or(LocalizedMessage()).text().toStdString();
+        EXPECT_EQ(service.requestsWith("old cue", sent), 0) << "the removed document's run sent more";
+    }
+}
+
+// 只转字形 with a Chinese target, in each interface language, over documents
+// with much, little or no Chinese in them: the service, with its key saved,
+// gets no request; Chinese lines are converted on this computer, the rest
+// stays as it is, and the closing line counts what had nothing to convert
+// (or says the document had nothing at all).
+TEST_F(TranslationWindowRun, CharactersOnlySendsNothingWhateverTheDocumentHolds)
+{
+    struct Document {
+        const char *name;
+        QStringList texts;
+        QStringList expected;
+        int unchanged;
+    };
+    const QList<Document> documents{
+        {"bilingual, target script, English",
+         {QStringLiteral("我们明天去公园散步吧\nLet's go for a walk in the park tomorrow"),
+          QStringLiteral("後來發現頭髮變長了"), QStringLiteral("The end")},
+         {QStringLiteral("我們明天去公園散步吧\nLet's go for a walk in the park tomorrow"),
+          QStringLiteral("後來發現頭髮變長了"), QStringLiteral("The end")},
+         2},
+        {"English only",
+         {QStringLiteral("Let's go for a walk in the park tomorrow"), QStringLiteral("Later I found my hair had grown"),
+          QStringLiteral("The end")},
+         {QStringLiteral("Let's go for a walk in the park tomorrow"), QStringLiteral("Later I found my hair had grown"),
+          QStringLiteral("The end")},
+         3},
+        {"English with one Chinese name",
+         {QStringLiteral("We flew to Beijing and walked along 长安街 for an hour"),
+          QStringLiteral("before the rain started"), QStringLiteral("and then we went back")},
+         {QStringLiteral("We flew to Beijing and walked along 長安街 for an hour"),
+          QStringLiteral("before the rain started"), QStringLiteral("and then we went back")},
+         2},
+        {"Japanese",
+         {QStringLiteral("今日は東京の天気がとても良いですね。"), QStringLiteral("私は毎朝会社まで電車で通勤しています。")},
+         {QStringLiteral("今日は東京の天気がとても良いですね。"), QStringLiteral("私は毎朝会社まで電車で通勤しています。")},
+         2},
+    };
+    // The service and its key saved first, over a document to translate.
+    importSRT(srtFile(QStringLiteral("first.srt"), {QStringLiteral("first line")}), 1);
+    useHeldService();
+    ASSERT_FALSE(HasFatalFailure());
+    int row = 0;
+    for (const AppLanguage::Case language : {AppLanguage::zhHans, AppLanguage::zhHant, AppLanguage::en}) {
+        model().setAppLanguage(AppLanguage(language));
+        ASSERT_TRUE(waitFor([&] { return mode() && mode()->area() == SingleFileWorkspace::Area::workspace && document(); }));
+        for (const Document &doc : documents) {
+            SCOPED_TRACE(std::string(doc.name) + ", " + AppLanguage(language).rawValue().toStdString());
+            ++row;
+            importSRT(srtFile(QStringLiteral("characters-%1.srt").arg(row), doc.texts), doc.texts.size());
+            ASSERT_FALSE(HasFatalFailure());
+            showTranslationTab();
+            chooseMenuEntry("subtitleTargetLanguageDropdown", QStringLiteral("language.zh-Hant"));
+            ASSERT_TRUE(waitFor([&] { return shown<Dropdown>("subtitleScriptModeDropdown") != nullptr; }));
+            EXPECT_EQ(shown<Dropdown>("subtitleScriptModeDropdown")->text(),
+                      ChineseScriptConversion::title(ChineseScriptConversion::Mode::glyphOnly));
+
+            translateAll();
+            ASSERT_TRUE(waitFor([&] { return document()->hasTranslation() && !document()->translationRun().isTranslating(); }));
+            EXPECT_EQ(translations(), doc.expected);
+            const QString expectedLine =
+                doc.unchanged == doc.texts.size()
+                    ? localizedFormat("没有需要转换的字形：%1$@ 条字幕都保持原样。「只转字形」只在本机换简繁字形，不会翻译；要把其他语言译成中文，请改选「地道用词」",
+                                      {QString::number(doc.unchanged)})
+                    : localizedFormat("%1$@ 条字幕没有需要转换的字形，保持原样", {QString::number(doc.unchanged)});
+            ASSERT_TRUE(waitFor([&] { return !closingLine().isEmpty(); }));
+            EXPECT_EQ(closingLine(), expectedLine);
+            if (row == 2 || row == 8)
+                screenshot(QStringLiteral("translate-3-characters-only-%1").arg(row));
+            EXPECT_EQ(service.server.requestCount(), 0) << "a characters-only run reached the service";
+        }
+    }
 }
 
 } // namespace
