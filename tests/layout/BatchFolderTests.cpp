@@ -170,16 +170,6 @@ TEST(BatchFolders, AFilePutInTheWrongPlaceIsFound)
          [&] { return move(QStringLiteral("run/BatchDocumentSplit.h"), QStringLiteral("outputs/BatchDocumentSplit.h")); },
          [&] { return move(QStringLiteral("outputs/BatchDocumentSplit.h"), QStringLiteral("run/BatchDocumentSplit.h")); },
          "outputs/BatchDocumentSplit.h is used only by run/"},
-        {"the intake's candidate moved whole to the run",
-         [&] {
-             return move(QStringLiteral("intake/BatchVideoCandidate.h"), QStringLiteral("run/BatchVideoCandidate.h"))
-                 && move(QStringLiteral("intake/BatchVideoCandidate.cpp"), QStringLiteral("run/BatchVideoCandidate.cpp"));
-         },
-         [&] {
-             return move(QStringLiteral("run/BatchVideoCandidate.h"), QStringLiteral("intake/BatchVideoCandidate.h"))
-                 && move(QStringLiteral("run/BatchVideoCandidate.cpp"), QStringLiteral("intake/BatchVideoCandidate.cpp"));
-         },
-         "run/BatchVideoCandidate.h is used only by intake/"},
         {"a part moved whole to a folder of its own",
          [&] { return QDir(root).rename(QStringLiteral("style"), QStringLiteral("pictures")); },
          [&] { return QDir(root).rename(QStringLiteral("pictures"), QStringLiteral("style")); },

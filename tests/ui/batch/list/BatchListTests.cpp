@@ -690,6 +690,8 @@ TEST_F(BatchItemRows, RetryWithMissingModelsSetsAGateAndStartsNothing)
     BatchSubtitleStyle style = manager.style();
     style.subtitleMode = BilingualDisplayMode::translatedOnly;
     style.translationProviderID = TranslationProviderID::hymt2;
+    // The wording rewritten: characters only toward Chinese needs no model.
+    style.chineseScriptMode = ChineseScriptConversion::Mode::idiomatic;
     manager.setStyle(style);
     clickAt(view->rowGeometry(QStringLiteral("one-paragraph.mp4")).retry.center());
     ASSERT_TRUE(tab.state->pendingModelGate().has_value());

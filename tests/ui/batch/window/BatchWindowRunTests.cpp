@@ -242,6 +242,15 @@ TEST_F(BatchWindowRun, AFolderGoesFromTheHomeCardToBurnedVideosWithARetryAndASto
     EXPECT_EQ(manager().selectedIDs(), QSet<QString>(names.cbegin(), names.cend()));
     screenshot(QStringLiteral("1b-scanned"));
 
+    // English speech into Chinese: the wording rewritten, as a user picks it
+    // in the run column, so the provider translates it.
+    auto *scriptPicker = shown<QWidget>("batchChineseScriptPicker");
+    ASSERT_TRUE(scriptPicker);
+    for (QPushButton *button : scriptPicker->findChildren<QPushButton *>())
+        if (button->property("mode").toInt() == int(ChineseScriptConversion::Mode::idiomatic))
+            button->click();
+    ASSERT_EQ(manager().style().chineseScriptMode, ChineseScriptConversion::Mode::idiomatic);
+
     // 2. The start button opens the pre-run check: first the estimate, then
     //    one sample per orientation.
     auto *start = shown<QPushButton>("batchStart");

@@ -98,6 +98,9 @@ public:
             std::make_shared<DeepLDocumentService>(hosts), std::make_shared<KeyringCredentialStore>());
         document->setCues(cues(25));
         document->translationRun().setTargetLanguageName(u"简体中文"_qs);
+        // English cues into Chinese go to the service only with the wording
+        // to be rewritten; characters only stays on this computer.
+        document->translationRun().setChineseScriptMode(ChineseScriptConversion::Mode::idiomatic);
         window = std::make_unique<QWidget>();
         new QVBoxLayout(window.get());
         window->resize(1100, 700);

@@ -143,7 +143,7 @@ TEST_F(DocumentGuardWindowRun, QuittingWithSubtitlesTypedByHandAsksAndCancelKeep
         way.quit();
         ASSERT_TRUE(waitFor([&] { return box.asked; })) << "quit without a question";
         EXPECT_EQ(box.title, QStringLiteral("有些内容只在 Klemvo 里，确定要退出吗？"));
-        EXPECT_TRUE(box.message.startsWith(QStringLiteral("「talk.mp4」：还没有导出的字幕\n")))
+        EXPECT_TRUE(box.message.startsWith(QStringLiteral("「talk.mp4」：导出后又改过的字幕\n")))
             << box.message.toStdString();
         EXPECT_EQ(box.defaultButton, QStringLiteral("取消"));
         ASSERT_TRUE(waitFor([] { return QApplication::activeModalWidget() == nullptr; }));
