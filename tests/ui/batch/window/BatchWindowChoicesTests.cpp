@@ -1,4 +1,5 @@
 #include "BatchWindowRunSupport.h"
+#include "MenuPicking.h"
 
 #include "batch/outputs/BatchOutputNaming.h"
 #include "ui/batch/list/BatchItemListView.h"
@@ -98,26 +99,7 @@ protected:
 
     void pickFromMenu(QToolButton &button, const QString &entry)
     {
-        bool picked = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            poll.stop();
-            for (QAction *action : menu->actions())
-                if (action->objectName() == entry && action->isEnabled()) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    picked = true;
-                    return;
-                }
-            menu->close();
-        });
-        poll.start();
-        QTest::mouseClick(&button, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !poll.isActive(); }));
-        ASSERT_TRUE(picked) << entry.toStdString();
+        ASSERT_TRUE(testsupport::pickFromMenuNamed(button, entry)) << entry.toStdString();
     }
 
     void screenshot(QWidget &shown, const QString &step)

@@ -1,4 +1,5 @@
 #include "BatchWindowRunSupport.h"
+#include "MenuPicking.h"
 #include "BatchRunTestSupport.h"
 #include "BatchTestSupport.h"
 #include "ModelTestEnvironment.h"
@@ -152,27 +153,7 @@ protected:
     // with this object name from the open menu.
     void pickFromMenu(QToolButton &button, const QString &entry)
     {
-        bool picked = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            poll.stop();
-            for (QAction *action : menu->actions())
-                if (action->objectName() == entry && action->isEnabled()) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    picked = true;
-                    return;
-                }
-            menu->close();
-        });
-        poll.start();
-        // The menu runs its own event loop until an entry is chosen.
-        QTest::mouseClick(&button, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !poll.isActive(); }));
-        ASSERT_TRUE(picked) << entry.toStdString();
+        ASSERT_TRUE(testsupport::pickFromMenuNamed(button, entry)) << entry.toStdString();
     }
 
     // A picture of the screen where a window is, its sheets included.

@@ -6,6 +6,7 @@
 // the rows the list shows, and what the commands on the selection act on is
 // what shows selected; a tool's untouched default moves nothing; no message
 // appearing moves a control under the pointer.
+#include "MenuPicking.h"
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
@@ -100,27 +101,8 @@ protected:
     // whose text ends with `title`.
     void pickFromMenu(QToolButton &button, const QString &title)
     {
-        bool picked = false;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible())
-                return;
-            poll.stop();
-            for (QAction *action : menu->actions())
-                if (action->text().endsWith(title) && action->isEnabled()) {
-                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-                    picked = true;
-                    return;
-                }
-            menu->close();
-        });
-        poll.start();
-        // The menu runs its own event loop until an entry is chosen.
-        QTest::mouseClick(&button, Qt::LeftButton);
-        ASSERT_TRUE(waitFor([&] { return !poll.isActive(); }));
-        ASSERT_TRUE(picked) << title.toStdString();
+        ASSERT_TRUE(testsupport::pickFromMenu(button, [&](const QAction &action) { return action.text().endsWith(title); }))
+            << title.toStdString();
     }
 };
 
