@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -16,6 +17,7 @@
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
+#include <libavutil/log.h>
 #include <libavutil/mem.h>
 }
 
@@ -109,6 +111,18 @@ const QByteArray &allowedDemuxers()
 {
     static const QByteArray list = QByteArray::fromStdString(joinedAllowedDemuxers());
     return list;
+}
+
+void InputCloser::operator()(AVFormatContext *context) const
+{
+    avformat_close_input(&context);
+}
+
+OpenedInput openQuietInput(const QString &absolutePath)
+{
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+    return OpenedInput(openRestrictedInput(absolutePath));
 }
 
 AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 struct AVFormatContext;
@@ -37,6 +38,16 @@ const QByteArray &allowedDemuxers();
 // check reads nothing else); `status` gets libav's code. Null when it
 // cannot be opened. Close with avformat_close_input.
 AVFormatContext *openRestrictedInput(const QString &absolutePath, int *status = nullptr);
+
+struct InputCloser {
+    void operator()(AVFormatContext *context) const;
+};
+using OpenedInput = std::unique_ptr<AVFormatContext, InputCloser>;
+
+// The same, owned, for a reader that only looks: the libraries' console
+// chatter would interleave with our log, and a file that cannot be read
+// simply gives no answer, so they are silenced once for the process.
+OpenedInput openQuietInput(const QString &absolutePath);
 
 LocalizedMessage notRegularFileMessage();
 LocalizedMessage listFileMessage();

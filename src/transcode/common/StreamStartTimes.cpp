@@ -13,22 +13,12 @@ extern "C" {
 
 namespace StreamStartTimes {
 
-namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-
-} // namespace
-
 QHash<int, double> read(const QString &absolutePath)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     QHash<int, double> starts;
     if (!OutsideMedia::isRegularFile(absolutePath))
         return starts;
-    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    OutsideMedia::OpenedInput context = OutsideMedia::openQuietInput(absolutePath);
     // The header alone leaves a Matroska track's first timestamp unknown;
     // the stream search reads the first packets of every stream.
     if (!context || avformat_find_stream_info(context.get(), nullptr) < 0)

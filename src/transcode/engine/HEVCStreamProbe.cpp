@@ -14,10 +14,6 @@ extern "C" {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-
 struct VideoStream {
     int index = 0;
     bool isHEVC = false;
@@ -25,14 +21,9 @@ struct VideoStream {
 
 std::optional<QList<VideoStream>> videoStreams(const QString &absolutePath)
 {
-    // The libraries' console chatter would interleave with our log; a file
-    // that cannot be read simply gives no answer.
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
-
     if (OutsideMedia::refusal(absolutePath))
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    OutsideMedia::OpenedInput context = OutsideMedia::openQuietInput(absolutePath);
     if (!context)
         return std::nullopt;
 

@@ -23,10 +23,6 @@ namespace OutputCheck {
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-
 double streamSeconds(const AVStream *stream)
 {
     if (stream->duration == AV_NOPTS_VALUE || stream->duration <= 0)
@@ -98,14 +94,12 @@ QString lengthText(double seconds)
 
 std::optional<Shape> read(const QString &absolutePath)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (!OutsideMedia::isRegularFile(absolutePath))
         return std::nullopt;
     if (std::optional<Shape> fromHeader = Mp4HeaderShape::read(absolutePath))
         return fromHeader;
 
-    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    OutsideMedia::OpenedInput context = OutsideMedia::openQuietInput(absolutePath);
     if (!context)
         return std::nullopt;
     // MP4 and MOV headers already count every track's samples and give its

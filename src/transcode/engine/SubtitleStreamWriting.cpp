@@ -16,21 +16,11 @@ extern "C" {
 
 namespace SubtitleStreamWriting {
 
-namespace {
-
-struct InputCloser {
-    void operator()(AVFormatContext *context) const { avformat_close_input(&context); }
-};
-
-} // namespace
-
 std::optional<QList<Stream>> read(const QString &absolutePath)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
     if (OutsideMedia::refusal(absolutePath))
         return std::nullopt;
-    std::unique_ptr<AVFormatContext, InputCloser> context(OutsideMedia::openRestrictedInput(absolutePath));
+    OutsideMedia::OpenedInput context = OutsideMedia::openQuietInput(absolutePath);
     if (!context)
         return std::nullopt;
     bool unknown = false;
