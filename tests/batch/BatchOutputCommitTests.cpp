@@ -3,6 +3,7 @@
 // never written over; an earlier output under the run's own names goes to
 // the Trash whole before the new one takes its name.
 #include "BatchRunTestSupport.h"
+#include "TrashContents.h"
 #include "WithoutReadOverride.h"
 
 #include "batch/common/BatchOutputMark.h"
@@ -19,6 +20,7 @@
 #include <sys/stat.h>
 
 using namespace batchruntest;
+using testsupport::trashedFrom;
 using Kind = BatchSubtitleStage::Kind;
 
 namespace {
@@ -30,21 +32,6 @@ void writeUnreadable(const QString &path, const QByteArray &bytes)
 {
     testsupport::writeFile(path, bytes);
     ::chmod(QFile::encodeName(path).constData(), 0);
-}
-
-// What the Trash holds for the item that stood at `original`, found through
-// its information file as a file manager puts it back.
-QByteArray trashedFrom(const QString &original)
-{
-    const QString trash =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
-    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(original, "/"));
-    for (const QString &name : QDir(trash + QStringLiteral("/info")).entryList(QDir::Files)) {
-        const QString info = QString::fromUtf8(testsupport::readFile(trash + QStringLiteral("/info/") + name));
-        if (info.contains(QStringLiteral("\nPath=") + encoded + u'\n'))
-            return testsupport::readFile(trash + QStringLiteral("/files/") + name.chopped(int(strlen(".trashinfo"))));
-    }
-    return {};
 }
 
 QStringList temporaryFiles(const QString &folder)

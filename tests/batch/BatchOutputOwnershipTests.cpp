@@ -6,6 +6,7 @@
 // and offers to replace it. The same mark keeps the batch's own videos out
 // of every later scan, whatever the output settings are by then.
 #include "BatchRunTestSupport.h"
+#include "TrashContents.h"
 
 #include "batch/common/BatchOutputMark.h"
 #include "batch/intake/BatchIntake.h"
@@ -23,6 +24,7 @@
 #include <cstring>
 
 using namespace batchruntest;
+using testsupport::trashedFrom;
 using Kind = BatchSubtitleStage::Kind;
 
 namespace {
@@ -72,20 +74,6 @@ const char *outputName(Output output)
         return "recognised subtitle";
     }
     return "";
-}
-
-// What the Trash holds for the item that stood at `original`.
-QByteArray trashedFrom(const QString &original)
-{
-    const QString trash =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
-    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(original, "/"));
-    for (const QString &name : QDir(trash + QStringLiteral("/info")).entryList(QDir::Files)) {
-        const QString info = QString::fromUtf8(testsupport::readFile(trash + QStringLiteral("/info/") + name));
-        if (info.contains(QStringLiteral("\nPath=") + encoded + u'\n'))
-            return testsupport::readFile(trash + QStringLiteral("/files/") + name.chopped(int(strlen(".trashinfo"))));
-    }
-    return {};
 }
 
 // Temporary files a run left behind (the record of a file system without

@@ -2,6 +2,7 @@
 #include "batch/common/BatchSubtitleFiles.h"
 
 #include "TestSupport.h"
+#include "TrashContents.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@
 
 using BatchSubtitleFiles::Replacement;
 using BatchSubtitleFiles::replaceText;
+
+using testsupport::trashedFrom;
 
 namespace {
 
@@ -71,19 +74,6 @@ private:
 QStringList entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// What the Trash at `trash` holds for the item that stood at `original`,
-// found through its information file as a file manager puts it back.
-QByteArray trashedFrom(const QString &trash, const QString &original)
-{
-    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(original, "/"));
-    for (const QString &name : entries(trash + QStringLiteral("/info"))) {
-        const QString info = QString::fromUtf8(testsupport::readFile(trash + QStringLiteral("/info/") + name));
-        if (info.startsWith(QStringLiteral("[Trash Info]\n")) && info.contains(QStringLiteral("\nPath=") + encoded + u'\n'))
-            return testsupport::readFile(trash + QStringLiteral("/files/") + name.chopped(int(strlen(".trashinfo"))));
-    }
-    return {};
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // row says so; the row's 替换… asks, and only on yes the file goes to the
 // Trash and the video is burned.
 #include "BatchWindowRunSupport.h"
+#include "TrashContents.h"
 
 #include "batch/common/BatchOutputMark.h"
 #include "batch/list/BatchSubtitleManager.h"
@@ -19,25 +20,13 @@
 
 #include <cstring>
 
+using testsupport::trashedFrom;
+
 namespace {
 
 using Kind = BatchSubtitleStage::Kind;
 using batchwindow::named;
 using batchwindow::waitFor;
-
-// What the Trash holds for the item that stood at `original`.
-QByteArray trashedFrom(const QString &original)
-{
-    const QString trash =
-        QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("Trash"));
-    const QString encoded = QString::fromUtf8(QUrl::toPercentEncoding(original, "/"));
-    for (const QString &name : QDir(trash + QStringLiteral("/info")).entryList(QDir::Files)) {
-        const QString info = QString::fromUtf8(testsupport::readFile(trash + QStringLiteral("/info/") + name));
-        if (info.contains(QStringLiteral("\nPath=") + encoded + u'\n'))
-            return testsupport::readFile(trash + QStringLiteral("/files/") + name.chopped(int(strlen(".trashinfo"))));
-    }
-    return {};
-}
 
 // One video with its subtitle beside it; the burn is the real one.
 class BatchWindowOutputName : public batchwindow::BatchWindowFixture {
