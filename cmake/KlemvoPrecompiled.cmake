@@ -1,8 +1,10 @@
-# Precompiled headers for every library and test program of our own.
+# Precompiled headers for every library and test program of our own, when
+# KLEMVO_PRECOMPILED_HEADERS is on.
 #
-# Most of a translation unit's compile time goes to parsing the same Qt,
-# standard library, JSON and GoogleTest headers again; on a two-core machine
-# that was most of the build. Each target gets one precompiled header of the
+# A third of a translation unit's compile time goes to parsing the same Qt,
+# standard library, JSON and GoogleTest headers again. With debug info each
+# target's header is some 200 MB, so the option is off by default: a build
+# machine's disk may be small. Each target gets one precompiled header of the
 # headers it can see anyway (Qt Core and the standard library everywhere,
 # the widget module where the target is a view, GoogleTest in the tests),
 # so sources still include what they use and build the same without it.
