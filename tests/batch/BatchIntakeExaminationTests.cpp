@@ -21,8 +21,6 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-enum class Way { scanFolder, addFiles, dropFiles };
-
 const QByteArray subtitleText("1\n00:00:00,000 --> 00:00:01,000\nA line\n");
 
 QStringList relativePaths(const BatchSubtitleManager &manager)
@@ -31,21 +29,6 @@ QStringList relativePaths(const BatchSubtitleManager &manager)
     for (const BatchSubtitleItem &item : manager.items())
         paths << item.relativePath;
     return paths;
-}
-
-void intake(BatchSubtitleManager &manager, Way way, const QString &folder, const QList<QUrl> &handed)
-{
-    switch (way) {
-    case Way::scanFolder:
-        manager.intake().scan(QUrl::fromLocalFile(folder));
-        break;
-    case Way::addFiles:
-        manager.intake().addFiles(handed);
-        break;
-    case Way::dropFiles:
-        manager.intake().addExternalURLs(handed);
-        break;
-    }
 }
 
 const char *wayName(Way way)

@@ -62,8 +62,6 @@ BatchSubtitleManager::Services fakeServices()
     return services;
 }
 
-enum class Way { scanFolder, addFiles, dropFiles };
-
 } // namespace
 
 TEST(BatchIntakeFileKinds, EveryWayInTakesTheSameFilesAndNamesTheRestWithTheirReason)
@@ -132,17 +130,7 @@ TEST(BatchIntakeFileKinds, EveryWayInTakesTheSameFilesAndNamesTheRestWithTheirRe
         const WithoutReadOverride asAUser;
         BatchSubtitleManager manager(fakeServices());
         QSignalSpy states(&manager.intake(), &BatchIntake::scanStateChanged);
-        switch (c.way) {
-        case Way::scanFolder:
-            manager.intake().scan(QUrl::fromLocalFile(root.path()));
-            break;
-        case Way::addFiles:
-            manager.intake().addFiles(handed);
-            break;
-        case Way::dropFiles:
-            manager.intake().addExternalURLs(handed);
-            break;
-        }
+        intake(manager, c.way, root.path(), handed);
         // Opening a FIFO would block: the intake ends without a hang.
         ASSERT_TRUE(waitFor([&] { return manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready; }));
         EXPECT_EQ(relativePaths(manager), c.listed);

@@ -30,21 +30,6 @@ namespace {
 enum class Entry { scan, droppedFolder, addedFiles, droppedFiles };
 enum class Moment { beforeStart, duringRun, secondStart, sampleFrame };
 
-QString clip(double seconds)
-{
-    static QTemporaryDir folder;
-    static QMap<double, QString> made;
-    if (!made.contains(seconds)) {
-        const QString path = folder.filePath(QStringLiteral("clip-%1.mp4").arg(seconds));
-        const QString length = QString::number(seconds);
-        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=15:duration=" + length, "-f",
-                                       "lavfi", "-i", "sine=frequency=440:duration=" + length, "-c:v", "libx264",
-                                       "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
-        made.insert(seconds, path);
-    }
-    return made.value(seconds);
-}
-
 QByteArray subtitleText(const QByteArray &line)
 {
     return "1\n00:00:00,000 --> 00:00:01,000\n" + line + "\n";

@@ -32,22 +32,6 @@ const LocalizedMessage sourceGone = BatchItemMessages::sourceFolderReplaced();
 const LocalizedMessage subtitleGone = BatchItemMessages::subtitleFolderReplaced();
 const LocalizedMessage outputGone = BatchItemMessages::outputFolderReplaced();
 
-// A clip of `seconds` at 160×90 with sound.
-QString clip(double seconds)
-{
-    static QTemporaryDir folder;
-    static QMap<double, QString> made;
-    if (!made.contains(seconds)) {
-        const QString path = folder.filePath(QStringLiteral("clip-%1.mp4").arg(seconds));
-        const QString length = QString::number(seconds);
-        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=15:duration=" + length, "-f",
-                                       "lavfi", "-i", "sine=frequency=440:duration=" + length, "-c:v", "libx264",
-                                       "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
-        made.insert(seconds, path);
-    }
-    return made.value(seconds);
-}
-
 // A clip of `seconds` at 160×90 in Matroska, with a subtitle track
 // holding `line` (stream 2).
 QString clipWithSubtitle(double seconds, const QString &line)

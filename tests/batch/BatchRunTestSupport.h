@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -155,6 +156,22 @@ public:
         completion(std::nullopt);
     }
 };
+
+// A clip of `seconds` at 160×90 with sound, made once per length.
+inline QString clip(double seconds)
+{
+    static QTemporaryDir folder;
+    static QMap<double, QString> made;
+    if (!made.contains(seconds)) {
+        const QString path = folder.filePath(QStringLiteral("clip-%1.mp4").arg(seconds));
+        const QString length = QString::number(seconds);
+        testsupport::makeMediaFixture({"-f", "lavfi", "-i", "testsrc2=size=160x90:rate=15:duration=" + length, "-f",
+                                       "lavfi", "-i", "sine=frequency=440:duration=" + length, "-c:v", "libx264",
+                                       "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest", path});
+        made.insert(seconds, path);
+    }
+    return made.value(seconds);
+}
 
 // The three short clips every run test copies: 320×180, 2 s, with sound.
 inline QString clipTemplate()

@@ -42,6 +42,26 @@ inline TranscribeOptions readyFakeRecognition()
     return options;
 }
 
+// The ways a user hands the batch list videos: a folder scanned, files
+// added through the dialog, files dropped on the tab.
+enum class Way { scanFolder, addFiles, dropFiles };
+
+// Hands the list `folder` (a scan) or `handed` (added or dropped) that way.
+inline void intake(BatchSubtitleManager &manager, Way way, const QString &folder, const QList<QUrl> &handed)
+{
+    switch (way) {
+    case Way::scanFolder:
+        manager.intake().scan(QUrl::fromLocalFile(folder));
+        break;
+    case Way::addFiles:
+        manager.intake().addFiles(handed);
+        break;
+    case Way::dropFiles:
+        manager.intake().addExternalURLs(handed);
+        break;
+    }
+}
+
 inline bool waitForIdleList(const BatchSubtitleManager &manager)
 {
     return waitFor([&] { return manager.intake().scanState().kind != BatchIntake::ScanState::Kind::scanning; });
