@@ -628,6 +628,10 @@ The model files may be damaged; delete them under Settings ▸ Offline Models an
         <translation>ffmpeg failed.</translation>
     </message>
     <message>
+        <source>ffmpeg 报了错，原话已写入日志</source>
+        <translation>ffmpeg reported an error; its own words are in the log</translation>
+    </message>
+    <message>
         <source>ffmpeg 换壳失败</source>
         <translation>ffmpeg remux failed</translation>
     </message>

@@ -626,6 +626,10 @@
         <translation>ffmpeg 執行失敗</translation>
     </message>
     <message>
+        <source>ffmpeg 报了错，原话已写入日志</source>
+        <translation>ffmpeg 報了錯，原話已寫入日誌</translation>
+    </message>
+    <message>
         <source>ffmpeg 换壳失败</source>
         <translation>ffmpeg 換殼失敗</translation>
     </message>

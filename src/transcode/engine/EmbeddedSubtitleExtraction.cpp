@@ -2,6 +2,7 @@
 
 #include "media/OutsideMedia.h"
 
+#include "services/KlemvoLogger.h"
 #include "services/Localization.h"
 #include "services/ProcessRunner.h"
 #include "subtitles/SRTCodec.h"
@@ -9,6 +10,7 @@
 #include "transcode/common/OutputLocations.h"
 #include "services/PrivateTemporaryFolder.h"
 #include "transcode/common/StrictUtf8.h"
+#include "transcode/engine/FFmpegTranscodeEngine.h"
 
 #include <QFile>
 #include <QUuid>
@@ -136,10 +138,17 @@ EmbeddedSubtitleExtraction extractEmbeddedSubtitleBlocking(const QUrl &video, qi
 
     if (result.exitCode != 0 || result.endedBySignal) {
         QFile::remove(outputPath);
-        return {std::nullopt,
-                TranscodeFailure::transcode(TranscodeError::ffmpegFailed(localizedMessageFormat(
-                    "%1$@%2$@", {localizedMessage("提取内嵌字幕失败："),
-                                 verbatimMessage(lastNonBlankStderrLine(decodeStrictUtf8(result.standardError)))})))};
+        // As every other ffmpeg run: a known cause in the interface's
+        // words, ffmpeg's own line only in the log.
+        const QString standardError = decodeStrictUtf8(result.standardError);
+        std::optional<LocalizedMessage> cause = FFmpegTranscodeEngine::knownFailureCause(standardError);
+        if (!cause) {
+            KlemvoLogger::process().log(KlemvoLogger::Level::warn,
+                                        QStringLiteral("ffmpeg: ") + lastNonBlankStderrLine(standardError));
+            cause = localizedMessage("ffmpeg 报了错，原话已写入日志");
+        }
+        return {std::nullopt, TranscodeFailure::transcode(TranscodeError::ffmpegFailed(
+                                  localizedMessageFormat("%1$@%2$@", {localizedMessage("提取内嵌字幕失败："), *cause})))};
     }
 
     QFile file(outputPath);

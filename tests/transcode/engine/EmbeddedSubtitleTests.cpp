@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,7 +176,7 @@ TEST_F(EmbeddedSubtitleExtractionTest, OnlySymbolsIsEmptyAndLeavesNoFile)
     EXPECT_EQ(transcodetest::filesUnder(transcodetest::temporaryFolder()), before);
 }
 
-TEST_F(EmbeddedSubtitleExtractionTest, FFmpegFailureCarriesItsLastErrorLine)
+TEST_F(EmbeddedSubtitleExtractionTest, FFmpegFailureIsSaidInTheInterfacesWordsAndItsLineLogged)
 {
     const QString video = makeMatroskaWithSubtitles(QStringLiteral("wrong-stream.mkv"), "1\n00:00:00,000 --> 00:00:01,000\nA\n");
     // Stream 0 is the picture: not convertible to SubRip.
@@ -183,6 +185,9 @@ TEST_F(EmbeddedSubtitleExtractionTest, FFmpegFailureCarriesItsLastErrorLine)
     const QString message = result.failure->localizedDescription();
     EXPECT_TRUE(message.startsWith(QStringLiteral("提取内嵌字幕失败："))) << message.toStdString();
     EXPECT_GT(message.size(), QStringLiteral("提取内嵌字幕失败：").size());
+    // ffmpeg's own words stay in the log: the message is ours to the end.
+    EXPECT_FALSE(QString(message).remove(QStringLiteral("ffmpeg")).contains(QRegularExpression(QStringLiteral("[A-Za-z]{4,}"))))
+        << message.toStdString();
     EXPECT_FALSE(result.srtPath.has_value());
 }
 
