@@ -2,8 +2,8 @@
 // either throws "empty" or returns cues sorted by start with writable times
 // and texts free of blank lines; and what it returns survives a write and a
 // second read that skips nothing.
-#include "subtitles/SRTCodec.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <cmath>
 #include <cstdint>

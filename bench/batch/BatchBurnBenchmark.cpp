@@ -16,7 +16,7 @@
 #include "services/AllocatorTuning.h"
 #include "services/ProcessRunner.h"
 #include "services/SleepInhibitor.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "transcode/engine/VideoEncoderSelector.h"
 #include "transcode/export/EditExportEnvironment.h"
 

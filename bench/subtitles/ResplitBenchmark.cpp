@@ -13,7 +13,7 @@
 // bench_resplit (it prints the ratios).
 #include "PairedMeasure.h"
 
-#include "subtitles/SentenceSplitter.h"
+#include "subtitles/text/SentenceSplitter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "SRTCorpus.h"
 
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,7 +8,7 @@
 // file size, and how long the operation took.
 #include "SRTCorpus.h"
 
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -10,7 +10,7 @@
 // thread). Run on demand: bench_sentence_splitter (it prints the ratios).
 #include "PairedMeasure.h"
 
-#include "subtitles/SentenceSplitter.h"
+#include "subtitles/text/SentenceSplitter.h"
 
 #include <benchmark/benchmark.h>
 

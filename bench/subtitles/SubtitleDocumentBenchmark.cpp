@@ -2,10 +2,10 @@
 // cues are rebuilt through the sentence splitter) and undoing an edit of the
 // whole document.
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QCoreApplication>
 #include <QUndoStack>

@@ -13,7 +13,7 @@
 #include "app/InterfaceFont.h"
 #include "app/ThemePalette.h"
 #include "services/SettingsStore.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "transcode/engine/TranscodeEngine.h"
 
 // The model's making, its modes, flags and persisted settings, the per-file

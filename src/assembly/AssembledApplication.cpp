@@ -6,7 +6,7 @@
 #include "assembly/ModelServices.h"
 #include "assembly/OfflineTranslation.h"
 #include "recognition/InstalledSpeechEngines.h"
-#include "sibling/TesselWhisperDetector.h"
+#include "sibling/bridge/TesselWhisperDetector.h"
 #include "ui/shell/MainWindow.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "assembly/OfflineTranslation.h"
 
-#include "sibling/TesselWhisperTranslator.h"
+#include "sibling/bridge/TesselWhisperTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "translation/hymt2/SharedHyMT2Translator.h"
 

@@ -1,6 +1,6 @@
 #include "assembly/SubtitleDocuments.h"
 
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
 #include "translation/KeyringCredentialStore.h"

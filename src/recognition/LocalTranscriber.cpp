@@ -1,9 +1,9 @@
 #include "recognition/LocalTranscriber.h"
 
 #include "recognition/LocalAIJobGate.h"
-#include "sibling/SegmentsWithinMedia.h"
+#include "sibling/contract/SegmentsWithinMedia.h"
 #include "services/Localization.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -5,7 +5,7 @@
 #include "recognition/LocalAIAudioExtraction.h"
 #include "recognition/LocalSpeechEngine.h"
 #include "recognition/TranscribeChoice.h"
-#include "sibling/TesselWhisperContract.h"
+#include "sibling/contract/TesselWhisperContract.h"
 
 #include <QList>
 #include <QObject>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sibling/TesselWhisperContract.h"
+#include "sibling/contract/TesselWhisperContract.h"
 
 #include <QList>
 #include <QString>

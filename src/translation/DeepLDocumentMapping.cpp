@@ -1,6 +1,6 @@
 #include "translation/DeepLDocumentMapping.h"
 
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <QSet>
 

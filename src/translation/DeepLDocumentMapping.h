@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SubtitleCue.h"
+#include "subtitles/text/SubtitleCue.h"
 
 #include <QHash>
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 #include "translation/DeepLDocumentMapping.h"
 #include "translation/TranslationEndpoint.h"
 #include "translation/TranslationHttpClient.h"

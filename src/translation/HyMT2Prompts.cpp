@@ -1,6 +1,6 @@
 #include "translation/HyMT2Prompts.h"
 
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 #include "translation/SubtitleGrouping.h"
 
 namespace {

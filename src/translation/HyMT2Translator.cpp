@@ -3,7 +3,7 @@
 #include "models/LocalModelCatalogue.h"
 #include "models/LocalModelStore.h"
 #include "services/KlemvoLogger.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 #include "translation/HyMT2Prompts.h"
 #include "translation/SubtitleGrouping.h"
 

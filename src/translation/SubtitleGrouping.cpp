@@ -1,8 +1,8 @@
 #include "translation/SubtitleGrouping.h"
 
 #include "services/Localization.h"
-#include "subtitles/ChineseScriptConversion.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/ChineseScriptConversion.h"
+#include "subtitles/text/TextUnits.h"
 #include "translation/TranslationLanguage.h"
 
 #include <QRegularExpression>

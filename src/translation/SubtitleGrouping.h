@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/LocalizedMessage.h"
-#include "subtitles/LanguageIdentifier.h"
+#include "subtitles/text/LanguageIdentifier.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "AppTestSupport.h"
 
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "app/ThemePalette.h"
 #include "services/HttpUserAgent.h"
 #include "transcode/queue/QueueManager.h"

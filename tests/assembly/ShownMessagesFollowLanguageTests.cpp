@@ -17,7 +17,7 @@
 #include "batch/run/BatchRunControl.h"
 #include "media/MediaItem.h"
 #include "services/AppLanguage.h"
-#include "subtitles/SubtitleSoftPlan.h"
+#include "subtitles/text/SubtitleSoftPlan.h"
 #include "transcode/common/TranscodeOperation.h"
 #include "transcode/queue/QueueManager.h"
 #include "transcode/queue/TranscodeJob.h"

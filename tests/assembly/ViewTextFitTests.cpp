@@ -11,7 +11,7 @@
 #include "batch/list/BatchSubtitleManager.h"
 #include "services/AppLanguage.h"
 #include "services/SettingsStore.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "transcode/queue/QueueManager.h"
 #include "transcode/queue/TranscodeJob.h"
 #include "transcode/export/EditExportPlan.h"
@@ -28,7 +28,7 @@
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "watch/WatchFolderManager.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -4,7 +4,7 @@
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchRunControl.h"
 #include "batch/stages/BatchDiskStages.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "transcode/export/EditExportSession.h"
 
 #include <gtest/gtest.h>

@@ -13,7 +13,7 @@
 #include "batch/run/BatchRunControl.h"
 #include "services/SettingsStore.h"
 #include "services/SleepInhibitor.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/TranslationAdapter.h"
 #include "translation/TranslationCredentialStoring.h"

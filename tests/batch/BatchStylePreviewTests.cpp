@@ -6,7 +6,7 @@
 
 #include "TestSupport.h"
 #include "batch/style/BatchStylePreview.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 
 #include <QDir>
 #include <QImage>

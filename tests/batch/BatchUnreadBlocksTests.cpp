@@ -6,7 +6,7 @@
 #include "batch/list/BatchSubtitleServices.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchRunControl.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

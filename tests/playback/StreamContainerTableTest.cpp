@@ -11,7 +11,7 @@
 #include "playback/PreviewProxyError.h"
 #include "playback/PreviewProxyRemux.h"
 #include "services/ProcessRunner.h"
-#include "subtitles/SubtitleSoftPlan.h"
+#include "subtitles/text/SubtitleSoftPlan.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/engine/VideoEncoderSelector.h"
 #include "transcode/export/EditExportSession.h"

@@ -1,4 +1,4 @@
-#include "sibling/TesselWhisperContract.h"
+#include "sibling/contract/TesselWhisperContract.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sibling/TesselWhisperDetector.h"
+#include "sibling/bridge/TesselWhisperDetector.h"
 
 #include <QDir>
 #include <QFile>

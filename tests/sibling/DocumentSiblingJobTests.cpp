@@ -6,11 +6,11 @@
 #include "SiblingTestKit.h"
 
 #include "services/SettingsStore.h"
-#include "sibling/TesselWhisperTranslator.h"
-#include "subtitles/SubtitleState.h"
+#include "sibling/bridge/TesselWhisperTranslator.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "sibling/SiblingClock.h"
-#include "sibling/SiblingLauncher.h"
-#include "sibling/TesselWhisperClient.h"
-#include "sibling/TesselWhisperDetector.h"
+#include "sibling/bridge/SiblingClock.h"
+#include "sibling/bridge/SiblingLauncher.h"
+#include "sibling/bridge/TesselWhisperClient.h"
+#include "sibling/bridge/TesselWhisperDetector.h"
 
 #include <QDateTime>
 #include <QDir>

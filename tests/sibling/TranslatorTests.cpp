@@ -1,6 +1,6 @@
 #include "SiblingTestKit.h"
 #include "services/SettingsStore.h"
-#include "sibling/TesselWhisperTranslator.h"
+#include "sibling/bridge/TesselWhisperTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
 
 #include <QCoreApplication>

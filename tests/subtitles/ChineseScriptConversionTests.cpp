@@ -1,6 +1,6 @@
-#include "subtitles/ChineseScriptConversion.h"
+#include "subtitles/text/ChineseScriptConversion.h"
 
-#include "subtitles/Cld2LanguageIdentifier.h"
+#include "subtitles/text/Cld2LanguageIdentifier.h"
 
 #include <gtest/gtest.h>
 

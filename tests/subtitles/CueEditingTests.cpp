@@ -1,10 +1,10 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

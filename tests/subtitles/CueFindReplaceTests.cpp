@@ -1,7 +1,7 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/SearchableCues.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/SearchableCues.h"
 
 #include <gtest/gtest.h>
 

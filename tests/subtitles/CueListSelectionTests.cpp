@@ -1,7 +1,7 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

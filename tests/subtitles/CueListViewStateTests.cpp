@@ -1,8 +1,8 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/ListedCues.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/ListedCues.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

@@ -1,9 +1,9 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/RetimableCues.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/document/RetimableCues.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

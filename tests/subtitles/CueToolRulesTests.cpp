@@ -4,12 +4,12 @@
 
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleFileExport.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleFileExport.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QUndoStack>
 

@@ -1,10 +1,10 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
-#include "subtitles/SRTCodec.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <gtest/gtest.h>
 

@@ -7,13 +7,13 @@
 #include "TranslationWaiting.h"
 
 #include "services/Localization.h"
-#include "subtitles/ChineseScriptConversion.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/ChineseScriptConversion.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/TranslationHttpClient.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QThread>

@@ -3,12 +3,12 @@
 
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationCancellation.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QTemporaryFile>

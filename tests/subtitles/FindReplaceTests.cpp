@@ -1,8 +1,8 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QUndoStack>
 

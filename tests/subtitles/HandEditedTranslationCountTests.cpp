@@ -3,9 +3,9 @@
 #include "FakeTranslators.h"
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QUndoStack>
 

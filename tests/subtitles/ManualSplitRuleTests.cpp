@@ -1,4 +1,4 @@
-#include "subtitles/ManualSplitRule.h"
+#include "subtitles/text/ManualSplitRule.h"
 
 #include <gtest/gtest.h>
 

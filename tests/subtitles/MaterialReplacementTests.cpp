@@ -1,11 +1,11 @@
 #include "FakeTranslators.h"
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/TranslationCancellation.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>

@@ -1,4 +1,4 @@
-#include "subtitles/RecognitionSanityCheck.h"
+#include "subtitles/text/RecognitionSanityCheck.h"
 
 #include "services/TesselWhisperApp.h"
 

@@ -1,4 +1,4 @@
-#include "subtitles/RecognitionSegmentation.h"
+#include "subtitles/text/RecognitionSegmentation.h"
 
 #include "services/SettingsStore.h"
 

@@ -1,4 +1,4 @@
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 
 #include "services/ProcessRunner.h"
 #include "services/TimeFormatting.h"

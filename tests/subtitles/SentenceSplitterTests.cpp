@@ -1,9 +1,9 @@
-#include "subtitles/SentenceSplitter.h"
-#include "subtitles/ResplitOnCopies.h"
+#include "subtitles/text/SentenceSplitter.h"
+#include "subtitles/text/ResplitOnCopies.h"
 
 #include "TimedTextPrinting.h"
 
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <gtest/gtest.h>
 

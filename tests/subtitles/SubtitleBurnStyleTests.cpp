@@ -1,8 +1,8 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
-#include "subtitles/DisplayedCues.h"
-#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/document/DisplayedCues.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
 
 #include <QSignalSpy>
 

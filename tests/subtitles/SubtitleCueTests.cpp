@@ -1,4 +1,4 @@
-#include "subtitles/SubtitleCue.h"
+#include "subtitles/text/SubtitleCue.h"
 
 #include <QSet>
 #include <QUuid>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "subtitles/SubtitleCue.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/SubtitleCue.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QList>
 #include <QString>

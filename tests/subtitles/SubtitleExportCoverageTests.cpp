@@ -5,10 +5,10 @@
 #include "SubtitleDocumentFixtures.h"
 
 #include "services/Localization.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleFileExport.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleFileExport.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <gtest/gtest.h>
 

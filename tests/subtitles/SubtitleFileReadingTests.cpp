@@ -1,5 +1,5 @@
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SubtitleFileReading.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/text/SubtitleFileReading.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,13 +2,13 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

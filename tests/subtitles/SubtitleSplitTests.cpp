@@ -1,9 +1,9 @@
 #include "SubtitleDocumentFixtures.h"
 #include "TimedTextPrinting.h"
 
-#include "subtitles/SplittableCues.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/UndoableState.h"
+#include "subtitles/document/SplittableCues.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/UndoableState.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

@@ -1,10 +1,10 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QSignalSpy>
 #include <QUndoStack>

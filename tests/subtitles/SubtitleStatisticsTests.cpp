@@ -1,6 +1,6 @@
 #include "SubtitleDocumentFixtures.h"
-#include "subtitles/SubtitleFileExport.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleFileExport.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <gtest/gtest.h>
 

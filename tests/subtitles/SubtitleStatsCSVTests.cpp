@@ -1,5 +1,5 @@
-#include "subtitles/SaveLocationChoosing.h"
-#include "subtitles/SubtitleStatsCSV.h"
+#include "subtitles/document/SaveLocationChoosing.h"
+#include "subtitles/document/SubtitleStatsCSV.h"
 
 #include <QCoreApplication>
 #include <QDir>

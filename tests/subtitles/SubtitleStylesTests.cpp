@@ -1,7 +1,7 @@
-#include "subtitles/BilingualDisplayMode.h"
-#include "subtitles/SubtitleBurnPlan.h"
-#include "subtitles/SubtitleOutputMode.h"
-#include "subtitles/SubtitleSoftPlan.h"
+#include "subtitles/text/BilingualDisplayMode.h"
+#include "subtitles/text/SubtitleBurnPlan.h"
+#include "subtitles/text/SubtitleOutputMode.h"
+#include "subtitles/text/SubtitleSoftPlan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "FakeTranslators.h"
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/SubtitleTranslationRun.h"
-#include "subtitles/TranslatableCues.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
+#include "subtitles/document/TranslatableCues.h"
 #include "translation/TranslationCancellation.h"
 
 #include <QSignalSpy>

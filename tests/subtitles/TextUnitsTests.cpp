@@ -1,4 +1,4 @@
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <gtest/gtest.h>
 

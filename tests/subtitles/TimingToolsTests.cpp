@@ -1,9 +1,9 @@
 #include "SubtitleDocumentFixtures.h"
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/TimeShiftTarget.h"
-#include "subtitles/SubtitleFrameRatePreset.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/document/TimeShiftTarget.h"
+#include "subtitles/document/SubtitleFrameRatePreset.h"
 
 #include <QUndoStack>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/TimedText.h"
+#include "subtitles/text/TimedText.h"
 
 #include <QByteArray>
 #include <QList>

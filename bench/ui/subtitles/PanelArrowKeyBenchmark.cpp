@@ -9,8 +9,8 @@
 
 #include "app/AppState.h"
 #include "services/SettingsStore.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 

@@ -5,7 +5,7 @@
 #include "services/FileSystemReason.h"
 #include "services/OutputCommit.h"
 #include "services/FreedesktopTrash.h"
-#include "subtitles/SubtitleFileReading.h"
+#include "subtitles/text/SubtitleFileReading.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "subtitles/BilingualDisplayMode.h"
-#include "subtitles/ChineseScriptConversion.h"
-#include "subtitles/SentenceSplitter.h"
-#include "subtitles/SubtitleEmphasisStyle.h"
-#include "subtitles/SubtitleFontChoice.h"
+#include "subtitles/text/BilingualDisplayMode.h"
+#include "subtitles/text/ChineseScriptConversion.h"
+#include "subtitles/text/SentenceSplitter.h"
+#include "subtitles/text/SubtitleEmphasisStyle.h"
+#include "subtitles/text/SubtitleFontChoice.h"
 #include "services/LocalizedMessage.h"
 #include "transcode/common/PinnedOutputFolders.h"
 #include "translation/TranslationProviderID.h"

@@ -5,8 +5,8 @@
 #include "batch/common/BatchSubtitleFiles.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "services/Localization.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/text/TextUnits.h"
 #include "transcode/export/EditExportEnvironment.h"
 #include "translation/SubtitleGrouping.h"
 

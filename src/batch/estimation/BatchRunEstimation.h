@@ -1,7 +1,7 @@
 #pragma once
 
 #include "batch/common/BatchSubtitleTypes.h"
-#include "subtitles/SubtitleStatsRow.h"
+#include "subtitles/document/SubtitleStatsRow.h"
 
 #include <QList>
 #include <QMap>

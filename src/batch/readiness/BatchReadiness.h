@@ -5,7 +5,7 @@
 #include "models/LocalModelCatalogue.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
-#include "sibling/TesselWhisperClient.h"
+#include "sibling/bridge/TesselWhisperClient.h"
 #include "translation/TranslationAdapter.h"
 #include "translation/TranslationCredentialStoring.h"
 

@@ -5,8 +5,8 @@
 
 #include "services/SettingsStore.h"
 
-#include "sibling/TesselWhisperClient.h"
-#include "sibling/TesselWhisperTranslator.h"
+#include "sibling/bridge/TesselWhisperClient.h"
+#include "sibling/bridge/TesselWhisperTranslator.h"
 #include "translation/DefaultTranslationAdapters.h"
 #include "translation/KeyringCredentialStore.h"
 

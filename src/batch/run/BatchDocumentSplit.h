@@ -1,8 +1,8 @@
 #pragma once
 
 #include "batch/common/BatchRunTask.h"
-#include "subtitles/BackgroundSplit.h"
-#include "subtitles/SubtitleSplit.h"
+#include "subtitles/document/BackgroundSplit.h"
+#include "subtitles/document/SubtitleSplit.h"
 
 #include <QObject>
 #include <QPointer>

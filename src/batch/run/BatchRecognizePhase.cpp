@@ -11,12 +11,12 @@
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "services/OutputCommit.h"
-#include "subtitles/RecognitionSanityCheck.h"
-#include "subtitles/RecognitionSegmentation.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/RecognitionSanityCheck.h"
+#include "subtitles/text/RecognitionSegmentation.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QFileInfo>
 #include <QTimer>

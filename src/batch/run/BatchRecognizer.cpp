@@ -2,7 +2,7 @@
 
 #include "recognition/LocalTranscriber.h"
 #include "services/Localization.h"
-#include "sibling/TesselWhisperClient.h"
+#include "sibling/bridge/TesselWhisperClient.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "recognition/TranscribeChoice.h"
-#include "sibling/TesselWhisperContract.h"
+#include "sibling/contract/TesselWhisperContract.h"
 
 #include <QList>
 #include <QString>

@@ -7,7 +7,7 @@
 #include "services/Localization.h"
 #include "services/ObservedField.h"
 #include "services/SettingsStore.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "transcode/export/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"

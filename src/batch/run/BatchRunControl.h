@@ -15,7 +15,7 @@
 #include "media/SubtitleTrackInfo.h"
 #include "services/KlemvoLogger.h"
 #include "services/SleepInhibitor.h"
-#include "subtitles/SubtitleExportBitrateOption.h"
+#include "subtitles/text/SubtitleExportBitrateOption.h"
 #include "transcode/engine/EmbeddedSubtitleExtraction.h"
 #include "transcode/export/EditExportEnvironment.h"
 #include "transcode/export/EditExportPlan.h"

@@ -7,10 +7,10 @@
 #include "media/MediaProbe.h"
 #include "media/ProbeErrorText.h"
 #include "services/Localization.h"
-#include "subtitles/BackgroundSplit.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SentenceSplitter.h"
-#include "subtitles/SubtitleFileReading.h"
+#include "subtitles/document/BackgroundSplit.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/text/SentenceSplitter.h"
+#include "subtitles/text/SubtitleFileReading.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 
 #include <QFile>

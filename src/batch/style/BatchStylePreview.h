@@ -2,7 +2,7 @@
 
 #include "batch/common/BatchRunTask.h"
 #include "batch/common/BatchSubtitleTypes.h"
-#include "subtitles/SentenceSplitter.h"
+#include "subtitles/text/SentenceSplitter.h"
 
 #include <QImage>
 #include <QList>

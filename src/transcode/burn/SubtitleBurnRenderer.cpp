@@ -3,7 +3,7 @@
 #include "transcode/export/CompositionFilterGraph.h"
 #include "transcode/burn/SubtitleBurnError.h"
 #include "transcode/burn/SubtitleFontResolver.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <QPaintDevice>
 #include <QTextLayout>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "subtitles/SubtitleEmphasisStyle.h"
-#include "subtitles/SubtitleFontChoice.h"
-#include "subtitles/TimedText.h"
+#include "subtitles/text/SubtitleEmphasisStyle.h"
+#include "subtitles/text/SubtitleFontChoice.h"
+#include "subtitles/text/TimedText.h"
 #include "transcode/export/EditComposition.h"
 #include "transcode/export/EditExportPlan.h"
 #include "transcode/burn/SubtitleVideoComposition.h"

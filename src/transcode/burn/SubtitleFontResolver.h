@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SubtitleFontChoice.h"
+#include "subtitles/text/SubtitleFontChoice.h"
 
 #include <QFont>
 #include <QList>

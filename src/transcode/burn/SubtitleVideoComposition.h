@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SubtitleEmphasisStyle.h"
+#include "subtitles/text/SubtitleEmphasisStyle.h"
 #include "transcode/common/FrameRate.h"
 
 #include <QFont>

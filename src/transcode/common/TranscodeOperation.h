@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/ConvertTimeRange.h"
-#include "subtitles/SubtitleSoftPlan.h"
+#include "subtitles/text/SubtitleSoftPlan.h"
 #include "transcode/common/AudioExportFormat.h"
 #include "transcode/export/EditExportPlan.h"
 #include "transcode/engine/VideoEncoder.h"

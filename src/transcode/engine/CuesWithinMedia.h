@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/LocalizedMessage.h"
-#include "subtitles/SubtitleSoftPlan.h"
-#include "subtitles/TimedText.h"
+#include "subtitles/text/SubtitleSoftPlan.h"
+#include "subtitles/text/TimedText.h"
 
 // Subtitles laid over a video end where its picture and sound end: a cue
 // left running (or a whole document timed for a longer recording) would

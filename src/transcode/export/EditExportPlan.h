@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SubtitleBurnPlan.h"
+#include "subtitles/text/SubtitleBurnPlan.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SubtitleExportBitrateOption.h"
+#include "subtitles/text/SubtitleExportBitrateOption.h"
 #include "transcode/export/EditComposition.h"
 #include "transcode/export/EditExportEnvironment.h"
 #include "transcode/burn/SubtitleVideoComposition.h"

@@ -1,6 +1,6 @@
 #include "translation/hymt2/HyMT2LlamaEngine.h"
 
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <QFileInfo>
 

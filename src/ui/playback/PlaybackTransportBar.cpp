@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/FlowLayout.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/SymbolIcon.h"

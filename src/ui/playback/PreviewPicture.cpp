@@ -7,7 +7,7 @@
 #include "ui/playback/PlayerControlsOverlay.h"
 #include "ui/playback/UnsupportedPreviewNotice.h"
 #include "ui/playback/VideoFrameWidget.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QEvent>
 #include <QPainter>

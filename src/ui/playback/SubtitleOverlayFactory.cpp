@@ -1,7 +1,7 @@
 #include "ui/playback/SubtitleOverlayFactory.h"
 
 #include "app/AppState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/CompletionNotifier.h"
-#include "subtitles/RecognitionSegmentation.h"
+#include "subtitles/text/RecognitionSegmentation.h"
 
 #include <QFuture>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "services/ListText.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "workspace/EditState.h"
 
 QString FileDiscardLoss::description() const

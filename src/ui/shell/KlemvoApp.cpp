@@ -11,7 +11,7 @@
 #include "services/DiagnosticSession.h"
 #include "services/KlemvoLogger.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/OfflineTranslatorActivity.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/QuitGuard.h"

@@ -2,7 +2,7 @@
 
 #include "HostileSRTFixtures.h"
 #include "TestSupport.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "transcode/engine/EmbeddedSubtitleExtraction.h"
 
 #include <QFile>

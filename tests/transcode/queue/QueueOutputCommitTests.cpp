@@ -8,8 +8,8 @@
 #include "TestSupport.h"
 #include "media/MediaProbe.h"
 #include "services/OutputCommit.h"
-#include "subtitles/SubtitleBurnPlan.h"
-#include "subtitles/SubtitleSoftPlan.h"
+#include "subtitles/text/SubtitleBurnPlan.h"
+#include "subtitles/text/SubtitleSoftPlan.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/queue/QueueManager.h"
 

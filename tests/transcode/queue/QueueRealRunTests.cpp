@@ -5,7 +5,7 @@
 #include "media/MediaCompatibility.h"
 #include "media/MediaProbe.h"
 #include "services/ProcessRunner.h"
-#include "subtitles/SubtitleBurnPlan.h"
+#include "subtitles/text/SubtitleBurnPlan.h"
 #include "transcode/engine/FFmpegTranscodeEngine.h"
 #include "transcode/queue/QueueManager.h"
 

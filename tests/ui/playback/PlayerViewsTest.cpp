@@ -15,7 +15,7 @@
 #include "ui/playback/UnsupportedPreviewNotice.h"
 #include "ui/playback/VideoFrameWidget.h"
 #include "services/SettingsStore.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/workspace/EmptyStateView.h"
 
 #include <QAbstractButton>

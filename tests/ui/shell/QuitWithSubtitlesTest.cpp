@@ -7,8 +7,8 @@
 #include "ShellTestSupport.h"
 
 #include "app/TerminationSignals.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/SubtitleState.h"
 #include "workspace/EditState.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainMenu.h"

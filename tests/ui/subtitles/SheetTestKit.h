@@ -1,7 +1,7 @@
 #pragma once
 
-#include "sibling/SiblingLauncher.h"
-#include "sibling/TesselWhisperDetector.h"
+#include "sibling/bridge/SiblingLauncher.h"
+#include "sibling/bridge/TesselWhisperDetector.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -11,7 +11,7 @@
 #include "playback/PreviewProxyCache.h"
 #include "ui/playback/PlaybackTransportBar.h"
 #include "services/SettingsStore.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "transcode/queue/QueueManager.h"
 #include "transcode/queue/TranscodeJob.h"
 #include "ui/shell/MainWindow.h"

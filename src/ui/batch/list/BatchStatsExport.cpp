@@ -3,7 +3,7 @@
 #include "batch/estimation/BatchRunEstimation.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleStatsCSV.h"
+#include "subtitles/document/SubtitleStatsCSV.h"
 #include "ui/batch/tabkit/BatchListRules.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "services/Prompts.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SaveLocationChoosing.h"
+#include "subtitles/document/SaveLocationChoosing.h"
 
 #include <memory>
 

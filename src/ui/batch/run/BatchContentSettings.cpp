@@ -4,7 +4,7 @@
 #include "batch/readiness/BatchReadiness.h"
 #include "batch/stages/BatchDiskStages.h"
 #include "services/Localization.h"
-#include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/text/BilingualDisplayMode.h"
 #include "ui/batch/tabkit/BatchBusyWatch.h"
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tabkit/BatchTabStyle.h"

@@ -3,8 +3,8 @@
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/SheetParts.h"
 #include "ui/widgets/SymbolIcon.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "subtitles/CueTimeEntry.h"
-#include "subtitles/SubtitleCue.h"
+#include "subtitles/document/CueTimeEntry.h"
+#include "subtitles/text/SubtitleCue.h"
 
 #include <QPointer>
 #include <QUuid>

@@ -2,8 +2,8 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/Dropdown.h"
 #include "ui/widgets/CoalescedCall.h"
 #include "ui/widgets/ViewStyle.h"

@@ -3,7 +3,7 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 #include "ui/subtitles/cuetable/CueTablePainting.h"
 
 #include <QHelpEvent>

@@ -2,7 +2,7 @@
 
 #include "app/SubtitleColumnWidths.h"
 #include "app/SubtitleLayoutMetrics.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 #include "ui/subtitles/cuetable/SubtitleColumnResize.h"
 
 #include <QPointer>

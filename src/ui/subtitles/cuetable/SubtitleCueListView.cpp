@@ -2,8 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueHeader.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 

@@ -2,7 +2,7 @@
 
 #include "app/SubtitleColumnWidths.h"
 #include "app/SubtitleLayoutMetrics.h"
-#include "subtitles/SubtitleCue.h"
+#include "subtitles/text/SubtitleCue.h"
 #include "ui/subtitles/cuetable/SubtitleCueRow.h"
 #include "ui/subtitles/cuetable/SubtitleRowTaps.h"
 

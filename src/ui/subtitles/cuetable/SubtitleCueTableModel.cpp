@@ -2,10 +2,10 @@
 
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "subtitles/SubtitleExportBitrateOption.h"
+#include "subtitles/text/SubtitleExportBitrateOption.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 
 #include <QString>

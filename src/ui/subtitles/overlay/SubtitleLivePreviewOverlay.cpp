@@ -3,8 +3,8 @@
 #include "app/AppState.h"
 #include "playback/MediaPlayer.h"
 #include "playback/PlaybackController.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleState.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 #include "workspace/PlayingCut.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/BilingualDisplayMode.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/BilingualDisplayMode.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/ViewStyle.h"
 

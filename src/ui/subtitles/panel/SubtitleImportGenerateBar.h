@@ -1,9 +1,9 @@
 #pragma once
 
 #include "media/MediaItem.h"
-#include "sibling/TesselWhisperContract.h"
-#include "subtitles/SubtitleFileExport.h"
-#include "subtitles/SubtitleFileText.h"
+#include "sibling/contract/TesselWhisperContract.h"
+#include "subtitles/document/SubtitleFileExport.h"
+#include "subtitles/text/SubtitleFileText.h"
 #include "ui/subtitles/recognition/LocalTranscribeSheet.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
 #include "ui/subtitles/recognition/TesselWhisperSheet.h"

@@ -5,13 +5,13 @@
 #include "app/ShortcutBindings.h"
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/SubtitleFileText.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/text/SubtitleFileText.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
-#include "subtitles/SubtitleSplit.h"
+#include "subtitles/document/SubtitleSplit.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>

@@ -15,7 +15,7 @@
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/widgets/SheetParts.h"
 #include "ui/widgets/ViewStyle.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QCoreApplication>
 #include <QDialog>

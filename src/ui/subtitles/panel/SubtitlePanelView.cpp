@@ -5,9 +5,9 @@
 #include "app/ThemePalette.h"
 #include "playback/MediaPlayer.h"
 #include "services/Localization.h"
-#include "subtitles/BackgroundSplit.h"
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/BackgroundSplit.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/CueListViewState.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 #include "ui/widgets/RoundedBox.h"
 #include "ui/widgets/SheetParts.h"
@@ -26,9 +26,9 @@
 #include "ui/widgets/CoalescedCall.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QAction>
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "ui/subtitles/panel/SubtitleSelectionScope.h"
 
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 #include "ui/widgets/CoalescedCall.h"
 
 #include <QVBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
 #include "ui/widgets/ViewStyle.h"
 
 #include <QComboBox>

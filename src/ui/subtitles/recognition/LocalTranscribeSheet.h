@@ -5,7 +5,7 @@
 #include "recognition/LocalTranscriber.h"
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
-#include "sibling/TesselWhisperContract.h"
+#include "sibling/contract/TesselWhisperContract.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sibling/TesselWhisperClient.h"
+#include "sibling/bridge/TesselWhisperClient.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "recognition/TranscribeChoice.h"
 #include "recognition/TranscribeOptions.h"
-#include "sibling/TesselWhisperClient.h"
+#include "sibling/bridge/TesselWhisperClient.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/ManualSplitRule.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/text/ManualSplitRule.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/text/TextUnits.h"
 #include "ui/widgets/ModelViewParts.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
-#include "subtitles/SubtitleFrameRatePreset.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
+#include "subtitles/document/SubtitleFrameRatePreset.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/CueListViewState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QHash>

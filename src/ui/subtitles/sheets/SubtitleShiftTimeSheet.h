@@ -1,7 +1,7 @@
 #pragma once
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/CueTimeShift.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/CueTimeShift.h"
 #include "ui/widgets/DismissibleSheet.h"
 
 #include <QList>

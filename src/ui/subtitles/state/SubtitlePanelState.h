@@ -2,7 +2,7 @@
 
 #include "media/MediaMetadata.h"
 #include "services/LocalizedMessage.h"
-#include "subtitles/SubtitleCue.h"
+#include "subtitles/text/SubtitleCue.h"
 
 #include <QObject>
 #include <QString>

@@ -3,14 +3,14 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/SubtitleAPISettingsHost.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 #include "ui/subtitles/translation/TranslationCredentialRow.h"
 #include "ui/widgets/SymbolIcon.h"
 #include "ui/widgets/ViewStyle.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QHBoxLayout>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #include "ui/subtitles/translation/SubtitleProviderDropdown.h"
 
 #include "services/Localization.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 #include "translation/TranslationProviderInfo.h"
 #include "ui/widgets/Dropdown.h"
 

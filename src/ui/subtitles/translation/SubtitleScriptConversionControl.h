@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/SubtitleLayoutMetrics.h"
-#include "subtitles/ChineseScriptConversion.h"
+#include "subtitles/text/ChineseScriptConversion.h"
 #include "translation/TranslationProviderID.h"
 
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 #include "translation/TranslationLanguage.h"
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"

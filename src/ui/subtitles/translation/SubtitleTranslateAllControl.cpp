@@ -2,7 +2,7 @@
 
 #include "app/ThemePalette.h"
 #include "services/Localization.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/widgets/ViewStyle.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sibling/TesselWhisperTranslator.h"
+#include "sibling/bridge/TesselWhisperTranslator.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
 
 #include "services/Localization.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 #include "translation/TranslationCredentialStoring.h"
 #include "translation/TranslationLanguage.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"

@@ -2,7 +2,7 @@
 #include "services/SettingsStore.h"
 #include "services/SystemInformation.h"
 #include "translation/TranslationLanguage.h"
-#include "subtitles/BilingualDisplayMode.h"
+#include "subtitles/text/BilingualDisplayMode.h"
 #include "ui/batch/run/BatchContentSettings.h"
 #include "ui/batch/run/BatchModelGateSheet.h"
 #include "ui/batch/run/BatchRecognitionChoicePanel.h"

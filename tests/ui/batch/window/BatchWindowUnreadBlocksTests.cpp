@@ -3,7 +3,7 @@
 #include "app/ThemePalette.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "batch/outputs/BatchOutputNaming.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"

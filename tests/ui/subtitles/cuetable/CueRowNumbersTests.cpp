@@ -3,9 +3,9 @@
 // included, and # is the cue's number in the document whatever the filter
 // hides or the sort moves.
 
-#include "subtitles/CueListViewState.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 
 #include <QAbstractItemModelTester>

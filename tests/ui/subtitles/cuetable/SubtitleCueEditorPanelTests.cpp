@@ -1,9 +1,9 @@
 #include "ShellHarness.h"
 #include "SheetTestKit.h"
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "ui/playback/PictureArea.h"
 #include "ui/playback/PlayerSurface.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleState.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
 #include "ui/subtitles/overlay/SubtitleLivePreviewOverlay.h"
 

@@ -5,17 +5,17 @@
 #include "app/ThemePalette.h"
 #include "services/TesselWhisperApp.h"
 #include "services/SettingsStore.h"
-#include "sibling/SiblingClock.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "sibling/bridge/SiblingClock.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/ViewStyle.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/subtitles/commands/SubtitleCommandMenu.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitleStylePopover.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -29,7 +29,7 @@
 #include <QVBoxLayout>
 
 #include "LegacyEncoding.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "SheetTestKit.h"
 
 #include "app/AppState.h"
-#include "subtitles/SubtitleBurnStyle.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
 #include "translation/TranslationProviderInfo.h"
@@ -23,7 +23,7 @@
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/translation/SubtitleScriptConversionControl.h"
 #include "ui/widgets/SegmentedControl.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QAbstractButton>
 #include <QApplication>

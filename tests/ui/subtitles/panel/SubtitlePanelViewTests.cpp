@@ -3,10 +3,10 @@
 #include "SheetTestKit.h"
 
 #include "app/AppState.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/commands/SubtitleArrowKeyFilter.h"
 #include "ui/subtitles/commands/SubtitleCommandBar.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
@@ -19,7 +19,7 @@
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/StepperArrow.h"
 #include "ui/widgets/StepperField.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QAction>
 #include <QApplication>

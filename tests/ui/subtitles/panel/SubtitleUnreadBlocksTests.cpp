@@ -8,8 +8,8 @@
 #include "app/AppState.h"
 #include "app/ThemePalette.h"
 #include "services/ImportDialogs.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/panel/SubtitleImportGenerateBar.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 

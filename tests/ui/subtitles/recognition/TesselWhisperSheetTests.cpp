@@ -1,7 +1,7 @@
 #include "SheetTestKit.h"
 #include "services/ProcessRunner.h"
 #include "services/SettingsStore.h"
-#include "sibling/SiblingClock.h"
+#include "sibling/bridge/SiblingClock.h"
 #include "ui/widgets/BusySpinner.h"
 #include "ui/subtitles/recognition/TesselWhisperProgressView.h"
 #include "ui/subtitles/recognition/TesselWhisperSheet.h"

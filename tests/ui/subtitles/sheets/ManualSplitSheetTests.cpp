@@ -1,7 +1,7 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/sheets/ManualSplitSheet.h"
 
 #include <QPlainTextEdit>

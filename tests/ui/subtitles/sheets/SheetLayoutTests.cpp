@@ -14,7 +14,7 @@
 #include "services/AppLanguage.h"
 #include "services/Localization.h"
 #include "services/SettingsStore.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/subtitles/recognition/LocalTranscribeSheet.h"

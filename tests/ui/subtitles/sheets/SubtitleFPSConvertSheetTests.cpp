@@ -1,8 +1,8 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/sheets/SubtitleFPSConvertSheet.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 
 #include <QComboBox>
 #include <QLineEdit>

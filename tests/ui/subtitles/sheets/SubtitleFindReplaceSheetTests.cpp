@@ -1,11 +1,11 @@
 #include "SheetTestKit.h"
 #include "SubtitleDocumentFixtures.h"
 #include "app/ThemePalette.h"
-#include "subtitles/CueFindReplace.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/CueFindReplace.h"
+#include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -13,7 +13,7 @@
 #include "ShellHarness.h"
 
 #include "app/AppState.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
 #include "translation/DefaultTranslationAdapters.h"
@@ -24,7 +24,7 @@
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QApplication>
 #include <QDialog>

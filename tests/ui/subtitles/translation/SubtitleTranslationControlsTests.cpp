@@ -15,12 +15,12 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "services/TesselWhisperApp.h"
-#include "subtitles/SubtitleState.h"
+#include "subtitles/document/SubtitleState.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/HyMT2TranslationAdapter.h"
 #include "translation/TranslationLanguage.h"
 #include "translation/TranslationProviderInfo.h"
-#include "sibling/SiblingClock.h"
+#include "sibling/bridge/SiblingClock.h"
 #include "ui/subtitles/commands/SubtitleCommandBar.h"
 #include "ui/subtitles/commands/SubtitleCommandButton.h"
 #include "ui/widgets/Dropdown.h"
@@ -28,7 +28,7 @@
 #include "ui/subtitles/panel/SubtitlePanelView.h"
 #include "ui/subtitles/translation/SubtitleTranslateAllControl.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include "services/AppLanguage.h"
 

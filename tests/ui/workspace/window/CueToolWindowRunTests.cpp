@@ -10,12 +10,12 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/subtitles/sheets/SubtitleFindReplaceSheet.h"
 #include "ui/subtitles/sheets/SubtitleShiftTimeSheet.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 
 #include "services/AppLanguage.h"
 #include "ui/subtitles/commands/SubtitleCommandMenu.h"

@@ -6,14 +6,14 @@
 
 #include "app/ExternalFileEntryPoint.h"
 #include "services/ImportDialogs.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "ui/shell/HandoverNoticeBar.h"
 #include "ui/shell/MainMenu.h"
 #include "ui/shell/SidebarView.h"
 #include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/subtitles/emptyeditor/SubtitleEmptyEditorView.h"
 #include "ui/widgets/ElidedLabel.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 
 #include <QMessageBox>
 #include <QTimer>

@@ -8,7 +8,7 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 #include "translation/TranslationCredentialStoring.h"
 
 #include <QDBusArgument>

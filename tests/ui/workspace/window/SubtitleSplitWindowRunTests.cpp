@@ -8,10 +8,10 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/text/SRTCodec.h"
 #include "ui/widgets/SegmentedControl.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/TextUnits.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/text/TextUnits.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 

@@ -5,13 +5,13 @@
 #include "SubtitleWindowRun.h"
 
 #include "app/ExternalFileEntryPoint.h"
-#include "subtitles/CueTimeShift.h"
-#include "subtitles/SRTCodec.h"
+#include "subtitles/document/CueTimeShift.h"
+#include "subtitles/text/SRTCodec.h"
 #include "ui/shell/toolbar/AppToolbar.h"
 #include "ui/subtitles/cuetable/SubtitleCueListView.h"
 #include "ui/subtitles/cuetable/SubtitleCueTableModel.h"
 #include "ui/widgets/ElidedLabel.h"
-#include "subtitles/CueListViewState.h"
+#include "subtitles/document/CueListViewState.h"
 
 #include <QScrollBar>
 #include <QStyle>

@@ -1,6 +1,6 @@
 #include "SubtitleWindowRun.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include "services/AppLanguage.h"
 #include "ui/shell/SidebarView.h"
 #include "services/Localization.h"
-#include "subtitles/ChineseScriptConversion.h"
+#include "subtitles/text/ChineseScriptConversion.h"
 #include "services/ImportDialogs.h"
-#include "subtitles/SRTCodec.h"
-#include "subtitles/CueListViewState.h"
-#include "subtitles/SubtitleSplit.h"
-#include "subtitles/SubtitleTranslationRun.h"
+#include "subtitles/text/SRTCodec.h"
+#include "subtitles/document/CueListViewState.h"
+#include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleTranslationRun.h"
 
 #include <QMutex>
 #include <QThread>
