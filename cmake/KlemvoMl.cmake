@@ -32,6 +32,9 @@ block()
   set(GGML_F16C ON)
   # ggml's own thread pool: no OpenMP runtime threads left behind at exit.
   set(GGML_OPENMP OFF)
+  # ggml would otherwise set ccache as the launcher of every rule in the
+  # whole build, ours included, whenever ccache happens to be installed.
+  set(GGML_CCACHE OFF)
   set(GGML_BUILD_TESTS OFF)
   set(GGML_BUILD_EXAMPLES OFF)
   set(BUILD_SHARED_LIBS OFF)
