@@ -179,7 +179,7 @@ BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot s
             // Usually the file the prepare phase wrote, but it may be one the
             // user put or edited there.
             run_.noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks,
-                             reading.endsBeforeStart, true);
+                                  reading.endsBeforeStart, true);
             cues = std::move(reading.cues);
             // Counted above; drawn, it would show for no frame.
             cues.removeIf([](const TimedText &cue) { return cue.end < cue.start; });
@@ -235,7 +235,8 @@ BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot s
 
     // The video is read through its folder as the run found it, from the
     // probe to the end of the export.
-    std::optional<BatchPinnedFolder> source = run_.pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+    std::optional<BatchPinnedFolder> source =
+        run_.pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
     if (!source)
         co_return;
     const QUrl sourceURL = source->fileURL(video.fileName());
@@ -279,8 +280,8 @@ BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot s
             [alive, relativePath, duration, seconds, this] {
                 if (alive.expired())
                     return;
-                record_.setActiveProgress(
-                    BatchActiveProgress{relativePath, localizedMessage("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
+                record_.setActiveProgress(BatchActiveProgress{relativePath, localizedMessage("生成视频中"),
+                                                              std::clamp(seconds / duration, 0.0, 1.0)});
             },
             Qt::QueuedConnection);
     };
