@@ -2,12 +2,14 @@
 
 #include "batch/common/BatchOptions.h"
 #include "batch/common/BatchSourcePins.h"
+#include "batch/run/BatchDocumentSplit.h"
 #include "batch/stages/BatchDiskStages.h"
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
 #include "services/ObservedField.h"
 #include "services/SettingsStore.h"
 #include "subtitles/document/SubtitleState.h"
+#include "transcode/common/StreamingSetting.h"
 #include "transcode/export/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
@@ -454,6 +456,16 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     dropFinishedTasksLater();
 }
 
+void BatchRunControl::keepOutputSnapshot(const QString &relativePath, const BatchOutputSnapshot &snapshot)
+{
+    outputSnapshots_.insert(relativePath, snapshot);
+}
+
+void BatchRunControl::notePreparedSubtitle(const QString &relativePath, const QString &path)
+{
+    outputSnapshots_[relativePath].subtitlePath = path;
+}
+
 BatchOutputSnapshot BatchRunControl::outputSnapshot(const QString &relativePath) const
 {
     const auto prepared = outputSnapshots_.constFind(relativePath);
@@ -590,6 +602,11 @@ std::optional<BatchPinnedFolder> BatchRunControl::pinnedForReading(const QString
     return pinned;
 }
 
+std::optional<PinnedOutputFolders::Identity> BatchRunControl::folderIdentity(const QString &folder) const
+{
+    return runFolders_.identity(folder);
+}
+
 void BatchRunControl::countWritten(const QString &path, bool isVideo)
 {
     if (isVideo)
@@ -647,4 +664,60 @@ BatchTask BatchRunControl::waitAtGate(RunStop stop)
         record_.setActiveProgress(std::nullopt);
         co_await BatchAwaiting::delay(200);
     }
+}
+
+std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
+{
+    std::unique_ptr<SubtitleState> document = services_.makeDocument();
+    // A long subtitle is cut into cues without holding up the window.
+    BatchDocumentSplit::useWorker(document->split());
+    return document;
+}
+
+// --- the walks ------------------------------------------------------------------
+
+BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop)
+{
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchRecognizePhase::takes);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        bool endsPhase = false;
+        co_await recognizePhase_.runItem(item, &endsPhase);
+        if (endsPhase)
+            co_return;
+    }
+    record_.setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
+{
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchPreparePhase::takes);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        bool stoppedInQuotaWait = false;
+        co_await preparePhase_.prepareItem(item, stop, &stoppedInQuotaWait);
+        if (stoppedInQuotaWait)
+            co_return;
+    }
+    record_.setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
+{
+    const bool optimizeForStreaming = optimizeForStreamingSetting(*services_.defaults);
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchBurnPhase::takes);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        co_await burnPhase_.burnItem(item, outputSnapshot(item.relativePath), optimizeForStreaming);
+    }
+    record_.setActiveProgress(std::nullopt);
 }
