@@ -5659,6 +5659,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Add line breaks to mark the split points</translation>
     </message>
     <message>
+        <source>请自行检查</source>
+        <translation>Check it yourself</translation>
+    </message>
+    <message>
         <source>读不了字幕文件「%1$@」：%2$@</source>
         <translation>Cannot read the subtitle file “%1$@”: %2$@</translation>
     </message>

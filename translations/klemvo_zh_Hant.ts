@@ -5656,6 +5656,10 @@
         <translation>請添加換行來設定拆分點</translation>
     </message>
     <message>
+        <source>请自行检查</source>
+        <translation>請自行檢查</translation>
+    </message>
+    <message>
         <source>读不了字幕文件「%1$@」：%2$@</source>
         <translation>讀不了字幕檔案「%1$@」：%2$@</translation>
     </message>

@@ -37,17 +37,19 @@ struct BurnFixture : PhaseFixture {
     QList<ExportCall> exports;
     // The export's end: nothing writes the file and fails as ffmpeg would.
     bool exportFails = false;
+    // What the export notes of the file it wrote.
+    LocalizedMessage exportNotice;
 
     BurnFixture()
     {
         services.exportEditPlan = [this](const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
                                          bool optimizeForStreaming, EditExportHandleCallback,
-                                         EditExportProgressCallback) -> QFuture<void> {
+                                         EditExportProgressCallback) -> QFuture<LocalizedMessage> {
             exports << ExportCall{source, destination, plan, optimizeForStreaming};
             if (exportFails)
-                return QtConcurrent::run([] { throw std::runtime_error("encoder gave up"); });
+                return QtConcurrent::run([]() -> LocalizedMessage { throw std::runtime_error("encoder gave up"); });
             testsupport::writeFile(destination.toLocalFile(), "burned");
-            return QtFuture::makeReadyFuture();
+            return QtFuture::makeReadyFuture(exportNotice);
         };
     }
 
@@ -174,3 +176,34 @@ TEST(BatchBurnPhase, AVideoItCannotBurnIsLeftAsItSays)
 }
 
 } // namespace
+
+// What the export notes of a video it wrote is on that video's row until its
+// next burn, and the run counts the video for its summary.
+TEST(BatchBurnPhase, WhatTheExportNotesOfTheVideoStaysOnItsRowUntilTheNextBurn)
+{
+    const LocalizedMessage unchecked = localizedMessage("读不出源文件或输出文件的时长，无法核对输出是否完整，请自行检查");
+    BurnFixture fixture;
+    auto [item, snapshot] = fixture.addPreparedVideo(QStringLiteral("a.mp4"));
+    const auto note = [&] { return fixture.list.find(QStringLiteral("a.mp4"))->burnNote; };
+
+    fixture.exportNotice = unchecked;
+    fixture.burn(item, snapshot);
+    EXPECT_EQ(fixture.stage(QStringLiteral("a.mp4")), BatchSubtitleStage(Kind::done));
+    ASSERT_TRUE(note());
+    EXPECT_EQ(note()->detail.text(), unchecked.text());
+    EXPECT_TRUE(fixture.record.tally().notedBurns.contains(QStringLiteral("a.mp4")));
+
+    // A failed burn again: the note spoke of a video that is no longer the
+    // item's last burn.
+    fixture.exportFails = true;
+    fixture.burn(*fixture.list.find(QStringLiteral("a.mp4")), snapshot);
+    EXPECT_TRUE(fixture.stage(QStringLiteral("a.mp4")).isFailed());
+    EXPECT_FALSE(note());
+
+    // A burn that notes nothing leaves no note.
+    fixture.exportFails = false;
+    fixture.exportNotice = LocalizedMessage();
+    fixture.burn(*fixture.list.find(QStringLiteral("a.mp4")), snapshot);
+    EXPECT_EQ(fixture.stage(QStringLiteral("a.mp4")), BatchSubtitleStage(Kind::done));
+    EXPECT_FALSE(note());
+}

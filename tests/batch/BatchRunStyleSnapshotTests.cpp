@@ -107,7 +107,8 @@ TEST(BatchRunStyleSnapshot, AVideoIsBurnedWholeInTheStyleItsBurnStartedWith)
                                              EditExportProgressCallback onProgress) {
             exports << Export{destination, plan};
             return EditExportSession::exportEditPlan(source, destination, plan, optimizeForStreaming,
-                                                     std::move(onHandle), std::move(onProgress));
+                                                     std::move(onHandle), std::move(onProgress))
+                .then([] { return LocalizedMessage(); });
         };
         RunHarness harness(services);
         BatchSubtitleManager &manager = *harness.manager;

@@ -134,6 +134,9 @@ struct BatchSubtitleItem {
     // the last burn of the subtitle it burned.
     std::optional<BatchUnreadBlocks> unreadOriginalBlocks;
     std::optional<BatchUnreadBlocks> unreadBurnedBlocks;
+    // What the last burn noted of the video it wrote (a length it could
+    // not check): the video is there, the user should look at it.
+    std::optional<BatchContainerNote> burnNote;
     // The video's folder, and for a video added by itself the file, as the
     // list took them (BatchSourcePins): nothing is read or written for the
     // item once its path leads elsewhere. None for an item made otherwise.
@@ -278,6 +281,8 @@ struct BatchRunSummary {
     // videos they belong to.
     int endsBeforeStart = 0;
     int videosWithEndsBeforeStart = 0;
+    // Burned videos the burn could not check whole, each with its row's note.
+    int videosToCheck = 0;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;

@@ -147,6 +147,8 @@ BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot s
         co_return;
     }
     list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
+    // A note of an earlier burn speaks of a video this burn replaces.
+    list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.burnNote.reset(); });
 
     // The very file the prepare wrote; for a video prepared before this run,
     // the one its stage was found by when the run started.
@@ -297,15 +299,16 @@ BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot s
     }
     if (const std::optional<PinnedOutputFolders::Identity> found = run_.folderIdentity(outputFolder))
         PinnedOutputFolders::pin(partialPath, *found);
-    QFuture<void> finished = co_await BatchAwaiting::finished(services_.exportEditPlan(
+    QFuture<LocalizedMessage> finished = co_await BatchAwaiting::finished(services_.exportEditPlan(
         exported.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
         [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
     PinnedOutputFolders::unpin(partialPath);
     source.reset();
     if (exported.isProxy)
         proxies().releaseExport(exported.url);
+    LocalizedMessage noted;
     try {
-        finished.waitForFinished();
+        noted = finished.result();
     } catch (...) {
         fail(burnFailure(EditExportSession::errorMessage(std::current_exception())));
         co_return;
@@ -335,9 +338,15 @@ BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot s
         co_return;
     }
     run_.countWritten(finalPath, true);
-    list_.updateItem(relativePath, [this](BatchSubtitleItem &changed) {
+    std::optional<BatchContainerNote> burnNote;
+    if (!noted.isEmpty()) {
+        burnNote = BatchContainerNote{localizedMessage("请自行检查"), noted};
+        record_.tally().notedBurns.insert(relativePath);
+    }
+    list_.updateItem(relativePath, [this, &burnNote](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::done;
         changed.containerNote = outputs_.containerNote(changed, true);
+        changed.burnNote = burnNote;
     });
 }
 

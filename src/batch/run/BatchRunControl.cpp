@@ -121,6 +121,8 @@ QString describe(const BatchRunSummary &summary)
         QStringLiteral("outputPlaces: [") + placeTexts.join(QStringLiteral(", ")) + QLatin1Char(']'),
         QStringLiteral("unreadBlocks: ") + QString::number(summary.unreadBlocks),
         QStringLiteral("videosWithUnreadBlocks: ") + QString::number(summary.videosWithUnreadBlocks),
+        QStringLiteral("endsBeforeStart: ") + QString::number(summary.endsBeforeStart),
+        QStringLiteral("videosToCheck: ") + QString::number(summary.videosToCheck),
     };
     return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -185,8 +187,13 @@ void BatchRunControl::completeServices(const BatchReadiness &readiness)
         services.exportEditPlan = [](const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
                                      bool optimizeForStreaming, EditExportHandleCallback onHandle,
                                      EditExportProgressCallback onProgress) {
+            // What the export notes of its output comes back with the
+            // result, for the item's row and the run's summary.
+            EditExportEnvironment environment = EditExportEnvironment::application();
+            environment.notice = std::make_shared<LocalizedMessage>();
             return EditExportSession::exportEditPlan(source, destination, plan, optimizeForStreaming,
-                                                     std::move(onHandle), std::move(onProgress));
+                                                     std::move(onHandle), std::move(onProgress), environment)
+                .then([notice = environment.notice] { return *notice; });
         };
     }
     if (!services.probeMedia) {
@@ -503,6 +510,8 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
         summary.outputPlaces << batchOptionTitleMessage(BatchOutputLocation::sourceFolder);
     // As the items say now: an item read twice in a run counts once.
     for (const BatchSubtitleItem &item : list_.items()) {
+        if (item.burnNote && record_.tally().notedBurns.contains(item.relativePath))
+            ++summary.videosToCheck;
         if (!record_.tally().unreadItems.contains(item.relativePath))
             continue;
         const qsizetype blocks = (item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0)

@@ -39,9 +39,11 @@ struct BatchRunServices {
     // credential store a run translates with.
     std::function<std::unique_ptr<SubtitleState>()> makeDocument;
     std::function<QFuture<EmbeddedSubtitleExtraction>(const QUrl &video, qint64 streamIndex)> extractSubtitle;
-    std::function<QFuture<void>(const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
-                                bool optimizeForStreaming, EditExportHandleCallback onHandle,
-                                EditExportProgressCallback onProgress)>
+    // The burn; the future gives what the export noted of the file it wrote
+    // (empty when nothing), or rethrows its error.
+    std::function<QFuture<LocalizedMessage>(const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
+                                            bool optimizeForStreaming, EditExportHandleCallback onHandle,
+                                            EditExportProgressCallback onProgress)>
         exportEditPlan;
     // Proxies of sources the decoders cannot read as they are; the
     // application's preview proxy cache when null.
