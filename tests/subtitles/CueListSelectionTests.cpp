@@ -214,7 +214,6 @@ TEST_F(CueSelection, ACueAnEditHidesLeavesTheRowsCommandsActOn)
     EXPECT_EQ(list.selectedRows(), ids({2, 6}));
     EXPECT_EQ(list.selectionCount(), 2);
     EXPECT_EQ(list.hiddenSelectionCount(), 1);
-    EXPECT_EQ(list.toolOpeningRows(), ids({2, 6}));
 
     // A Shift-click from a hidden anchor is a plain click.
     list.setSelectionAnchorID(id(4));

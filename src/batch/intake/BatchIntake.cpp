@@ -1,5 +1,6 @@
 #include "batch/intake/BatchIntake.h"
 
+#include "batch/common/BatchFolderChoice.h"
 #include "batch/common/BatchSourcePins.h"
 #include "batch/intake/BatchVideoCandidate.h"
 #include "batch/outputs/BatchOutputNaming.h"
@@ -345,14 +346,8 @@ void BatchIntake::chooseFolder()
 {
     if (!openPanel_)
         return;
-    OpenPanelRequest request;
-    request.canChooseDirectories = true;
-    request.canChooseFiles = false;
-    request.prompt = localized("选择");
-    request.message = localized("选择要批量处理字幕的文件夹");
-    const std::optional<OpenPanelResult> result = openPanel_->runModal(request);
-    if (result && !result->urls.isEmpty())
-        scan(result->urls.first());
+    if (const std::optional<QUrl> folder = BatchFolderChoice::ask(*openPanel_, localized("选择要批量处理字幕的文件夹")))
+        scan(*folder);
 }
 
 void BatchIntake::rescan()

@@ -1,6 +1,7 @@
 // The outputs' guard before a run: every pending item has a place for its
 // subtitle, and the output folder exists or is chosen.
 
+#include "batch/common/BatchFolderChoice.h"
 #include "batch/common/BatchSourcePins.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
@@ -37,16 +38,10 @@ void BatchOutputs::chooseOutputFolder()
 {
     if (!openPanel_)
         return;
-    OpenPanelRequest request;
-    request.canChooseDirectories = true;
-    request.canChooseFiles = false;
-    request.allowsMultipleSelection = false;
-    request.prompt = localized("选择");
-    request.message = localized("选择批量字幕的产物输出位置");
-    const std::optional<OpenPanelResult> result = openPanel_->runModal(request);
-    if (!result || result->urls.isEmpty())
+    const std::optional<QUrl> folder = BatchFolderChoice::ask(*openPanel_, localized("选择批量字幕的产物输出位置"));
+    if (!folder)
         return;
-    const QString chosen = QDir::cleanPath(result->urls.first().toLocalFile());
+    const QString chosen = QDir::cleanPath(folder->toLocalFile());
     setCustomOutputFolderURL(QUrl::fromLocalFile(BatchOutputNaming::outputFolderPath(chosen)));
     if (list_.style().outputLocation == BatchOutputLocation::sourceFolder) {
         BatchSubtitleStyle changed = list_.style();

@@ -285,14 +285,6 @@ CueToolOpening CueListViewState::toolOpening() const
     return rows > 1 ? CueToolOpening::selectedRows : rows == 1 ? CueToolOpening::currentCue : CueToolOpening::allCues;
 }
 
-std::optional<QSet<QUuid>> CueListViewState::toolOpeningRows() const
-{
-    QSet<QUuid> rows = selectedRows();
-    if (rows.size() < 2)
-        return std::nullopt;
-    return rows;
-}
-
 QSet<QUuid> CueListViewState::selectedRows() const
 {
     QSet<QUuid> rows;

@@ -97,9 +97,6 @@ public:
     // never on the whole document or on 0 s as if nothing were selected.
     // Selected identifiers that name no cue do not count.
     CueToolOpening toolOpening() const;
-    // The rows a tool that works on a set of rows opens on: the selected
-    // ones when several are, nothing (every cue) otherwise.
-    std::optional<QSet<QUuid>> toolOpeningRows() const;
     // The selected identifiers that name a cue the list shows now: the rows
     // every command on the selection acts on. A selected cue an edit has
     // hid since (fixed under the issues filter, a pasted cue under the

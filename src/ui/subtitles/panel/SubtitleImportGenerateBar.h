@@ -57,8 +57,6 @@ public:
 
     std::optional<QString> importErrorMessage() const { return written(importErrorMessage_); }
     std::optional<QString> exportErrorMessage() const { return written(exportErrorMessage_); }
-    // What the last written export could not fill.
-    const std::optional<LocalizedMessage> &exportNotice() const { return exportNotice_; }
     // How the last imported file was read, when the user should know it.
     std::optional<QString> importNotice() const { return written(importNotice_); }
 
@@ -125,6 +123,7 @@ private:
     };
     std::optional<PendingNotice> noticeAfterSplit_;
     std::optional<LocalizedMessage> exportErrorMessage_;
+    // What the last written export could not fill.
     std::optional<LocalizedMessage> exportNotice_;
     QPointer<TesselWhisperClient> siblingClient_;
     QPointer<TesselWhisperSheet> siblingSheet_;
