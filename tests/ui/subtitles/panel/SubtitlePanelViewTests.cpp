@@ -16,6 +16,7 @@
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
+#include "ui/subtitles/panel/SubtitleSelectionKeys.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/StepperArrow.h"
 #include "ui/widgets/StepperField.h"
@@ -224,7 +225,7 @@ TEST_F(Panel, PasteInsertsAfterTheLastSelectedCueAsOneUndoableStep)
 TEST_F(Panel, PasteWithoutSelectionAppendsAndIgnoresTextThatIsNoSRT)
 {
     QGuiApplication::clipboard()->setText(u"1\n00:00:00,000 --> 00:00:01,000\n尾\n"_qs);
-    panel->pasteCuesFromPasteboard();
+    panel->cueCommands().pasteCuesFromPasteboard();
     ASSERT_EQ(document.cues().size(), 6);
     EXPECT_EQ(document.cues()[5].text, u"尾"_qs);
     EXPECT_DOUBLE_EQ(document.cues()[5].start, 16.25);
@@ -232,7 +233,7 @@ TEST_F(Panel, PasteWithoutSelectionAppendsAndIgnoresTextThatIsNoSRT)
     const int steps = document.undoManager()->count();
     for (const QString &text : {u"只是一句话"_qs, QString(), u"1\nnot a time\n文字\n"_qs}) {
         QGuiApplication::clipboard()->setText(text);
-        panel->pasteCuesFromPasteboard();
+        panel->cueCommands().pasteCuesFromPasteboard();
         EXPECT_EQ(document.cues().size(), 6) << text.toStdString();
     }
     EXPECT_EQ(document.undoManager()->count(), steps);
@@ -561,10 +562,10 @@ TEST_F(Panel, OneKeyFilterWhileShownNoneOnceHidden)
     QShowEvent again;
     QApplication::sendEvent(panel, &again);
     EXPECT_EQ(SubtitleArrowKeyFilter::installedCount(), 1);
-    EXPECT_TRUE(panel->hasArrowKeyFilter());
+    EXPECT_TRUE(panel->selectionKeys().hasArrowKeyFilter());
     panel->hide();
     EXPECT_EQ(SubtitleArrowKeyFilter::installedCount(), 0);
-    EXPECT_FALSE(panel->hasArrowKeyFilter());
+    EXPECT_FALSE(panel->selectionKeys().hasArrowKeyFilter());
     panel->show();
     EXPECT_EQ(SubtitleArrowKeyFilter::installedCount(), 1);
 }
