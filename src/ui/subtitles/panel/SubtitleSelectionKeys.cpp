@@ -61,16 +61,20 @@ void SubtitleSelectionKeys::removeFilter()
 
 namespace {
 
-// The list move a key press asks for. Modifiers other than the keypad flag
-// that arrow keys may carry turn the key into something else, except Ctrl
-// with Home and End, which go to the ends as well.
-std::optional<SubtitleSelectionKeys::ListMove> listMove(const QKeyEvent &event)
+struct KeyMove {
+    SubtitleSelectionKeys::ListMove move;
+    // Shift held: the range grows to the row moved to.
+    bool extend = false;
+};
+
+// The move a key asks for with the modifiers other than Shift: none but the
+// keypad flag arrow keys may carry, except Ctrl with Home and End, which go
+// to the ends as well.
+std::optional<SubtitleSelectionKeys::ListMove> listMove(int key, Qt::KeyboardModifiers modifiers)
 {
     using Move = SubtitleSelectionKeys::ListMove;
-    const Qt::KeyboardModifiers modifiers =
-        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const bool plain = modifiers == Qt::NoModifier;
-    switch (event.key()) {
+    switch (key) {
     case Qt::Key_Up:
         return plain ? std::optional(Move::up) : std::nullopt;
     case Qt::Key_Down:
@@ -88,11 +92,23 @@ std::optional<SubtitleSelectionKeys::ListMove> listMove(const QKeyEvent &event)
     }
 }
 
+// The list move a key press asks for; Shift extends the range.
+std::optional<KeyMove> listMove(const QKeyEvent &event)
+{
+    const Qt::KeyboardModifiers modifiers =
+        event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const std::optional<SubtitleSelectionKeys::ListMove> move =
+        listMove(event.key(), modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier));
+    if (!move)
+        return std::nullopt;
+    return KeyMove{*move, modifiers.testFlag(Qt::ShiftModifier)};
+}
+
 } // namespace
 
 bool SubtitleSelectionKeys::handleArrowKey(const QKeyEvent &event)
 {
-    const std::optional<ListMove> move = listMove(event);
+    const std::optional<KeyMove> move = listMove(event);
     if (!move)
         return false;
     if (!document_ || document_->isEditingText() || document_->cues().isEmpty())
@@ -104,24 +120,29 @@ bool SubtitleSelectionKeys::handleArrowKey(const QKeyEvent &event)
     // that window's and that field's.
     if (!owner_.window()->isActiveWindow() || isTextInput(QApplication::focusWidget()))
         return false;
-    moveSelectionAndScroll(*move);
+    moveSelectionAndScroll(move->move, move->extend);
     return true;
 }
 
-void SubtitleSelectionKeys::moveSelectionAndScroll(ListMove move)
+void SubtitleSelectionKeys::moveSelectionAndScroll(ListMove move, bool extend)
 {
     if (!document_)
         return;
     std::optional<QUuid> id;
     if (move == ListMove::up || move == ListMove::down) {
-        id = list_->moveSelection(move == ListMove::down);
+        id = extend ? list_->extendSelection(move == ListMove::down) : list_->moveSelection(move == ListMove::down);
     } else if (table_) {
         // The pages are the table's: how many rows a page holds is its own.
         const SubtitleCueTableModel &rows = *table_->model();
         if (rows.rowCount() == 0)
             return;
+        // A page from the range's moving end, or from the one selected row.
         int here = -1;
-        if (list_->selectedCueIDs().size() == 1)
+        if (const std::optional<QUuid> end = list_->rangeEndID())
+            here = rows.rowOfCue(*end);
+        else if (extend && list_->selectionAnchorID())
+            here = rows.rowOfCue(*list_->selectionAnchorID());
+        else if (list_->selectedCueIDs().size() == 1)
             here = rows.rowOfCue(*list_->selectedCueIDs().cbegin());
         int target = 0;
         if (move == ListMove::last)
@@ -131,7 +152,9 @@ void SubtitleSelectionKeys::moveSelectionAndScroll(ListMove move)
         if (target < 0)
             return;
         id = rows.cueAt(target).id;
-        list_->selectCue(*id, false, false);
+        // A Shift-click on the row moved to: from the anchor, or a plain
+        // selection when the list shows no anchor.
+        list_->selectCue(*id, extend, false);
     }
     if (id && table_)
         table_->scrollToCue(*id, false);

@@ -15,7 +15,8 @@ class SubtitleState;
 // The subtitle panel's selection keys, on the document's cue list
 // (`CueListViewState`) as the cue table shows it: Up and Down a row, PageUp
 // and PageDown a page of the table, Home and End (also with Ctrl) to the
-// first and the last row. They act while the panel is on screen (its owner
+// first and the last row; with Shift each extends the range from the
+// anchor over the rows as shown, as a Shift-click does. They act while the panel is on screen (its owner
 // installs the filter when shown) and no text field, sheet or menu takes
 // the keys; the document is read only for whether a text is being edited
 // and whether it has cues.
@@ -31,7 +32,8 @@ public:
     void setTable(SubtitleCueListView *table);
     // True when the key press was taken (the selection moved).
     bool handleArrowKey(const QKeyEvent &event);
-    void moveSelectionAndScroll(ListMove move);
+    // With `extend`, the range from the anchor reaches the row moved to.
+    void moveSelectionAndScroll(ListMove move, bool extend = false);
     // The application-wide key filter, while the panel is on screen.
     void installFilter();
     void removeFilter();

@@ -387,7 +387,13 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
         {"plain down from nothing", none, Qt::Key_Down, Qt::NoModifier, true, {0}},
         {"plain up from nothing", none, Qt::Key_Up, Qt::NoModifier, true, {4}},
         {"keypad flag", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::KeypadModifier, true, {2}},
-        {"shift", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::ShiftModifier, false, {1}},
+        {"shift without an anchor moves as a plain arrow", [](Panel &p) { p.select({1}); }, Qt::Key_Down,
+         Qt::ShiftModifier, true, {2}},
+        {"shift from a clicked row extends",
+         [](Panel &p) { p.document.cueListView().selectCue(p.id(1), false, false); }, Qt::Key_Down,
+         Qt::ShiftModifier, true, {1, 2}},
+        {"shift and control", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier,
+         false, {1}},
         {"control", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::ControlModifier, false, {1}},
         {"alt", [](Panel &p) { p.select({1}); }, Qt::Key_Up, Qt::AltModifier, false, {1}},
         {"meta", [](Panel &p) { p.select({1}); }, Qt::Key_Up, Qt::MetaModifier, false, {1}},
@@ -439,8 +445,9 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
         field->keys.clear();
         c.setup(*this);
         key(c.key, c.modifiers);
+        // (A modifier's own press goes on to the focused widget.)
         const QList<int> reached = target->hasFocus() ? target->keys : field->keys;
-        EXPECT_EQ(reached.isEmpty(), c.consumed);
+        EXPECT_EQ(!reached.contains(c.key), c.consumed);
         QSet<QUuid> expected;
         for (int position : c.selected)
             expected.insert(id(position));
@@ -504,8 +511,8 @@ TEST_F(Panel, ListKeysMoveBySelectionAPageOrToTheEndsAndTheRowComesIntoView)
     }
     EXPECT_EQ(bar->value(), 0);
 
-    // Other modifiers, and a focused text field, leave the keys alone.
-    for (auto [code, modifiers] : {std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+    // Other modifiers than Shift, and a focused text field, leave the keys alone.
+    for (auto [code, modifiers] : {std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                    std::pair{Qt::Key_End, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
         target->keys.clear();
         key(code, modifiers);
