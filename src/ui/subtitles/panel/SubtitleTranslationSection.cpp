@@ -201,7 +201,7 @@ void SubtitleTranslationSection::presentPending()
 
 // --- the flow ------------------------------------------------------------------------------
 
-SubtitleTranslationRun &SubtitleTranslationSection::translationRun() const
+SubtitleTranslationRun &SubtitleTranslationSection::shownRun() const
 {
     return *run_;
 }

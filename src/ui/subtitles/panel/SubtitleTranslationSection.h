@@ -59,7 +59,7 @@ public:
     TranslationCredentialDrafts &credentialDrafts() const override { return *drafts_; }
     void loadCredentialDrafts();
     void setEnvironment(SubtitleTranslationEnvironment environment);
-    SubtitleTranslationRun &translationRun() const override;
+    SubtitleTranslationRun &shownRun() const override;
     SubtitlePanelState &panelState() const override { return state_; }
     LocalModelStore &localModels() const override;
     // The user's switch that runs the offline model in the sibling

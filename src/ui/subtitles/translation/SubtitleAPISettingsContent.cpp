@@ -83,7 +83,7 @@ SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitleAPISettingsHost &
     column->addLayout(footer);
 
     rebuildBlock();
-    connect(&host.translationRun(), &SubtitleTranslationRun::selectedProviderChanged, this,
+    connect(&host.shownRun(), &SubtitleTranslationRun::selectedProviderChanged, this,
             &SubtitleAPISettingsContent::rebuildBlock);
     connect(&host.panelState(), &SubtitlePanelState::changed, this, &SubtitleAPISettingsContent::refreshProbe);
     // A refusal's reason under the credential row comes and goes.
@@ -102,7 +102,7 @@ void SubtitleAPISettingsContent::rebuildBlock()
     }
     probe_ = nullptr;
     probeMessage_ = nullptr;
-    const TranslationProviderID provider = host_.translationRun().selectedProvider();
+    const TranslationProviderID provider = host_.shownRun().selectedProvider();
     if (provider == TranslationProviderID::hymt2) {
         block_ = new QWidget(this);
         auto *stack = new QVBoxLayout(block_);
@@ -253,7 +253,7 @@ void SubtitleAPISettingsContent::refreshFooter()
 {
     if (!hostAlive_)
         return;
-    const bool hymt2 = host_.translationRun().selectedProvider() == TranslationProviderID::hymt2;
+    const bool hymt2 = host_.shownRun().selectedProvider() == TranslationProviderID::hymt2;
     const bool sibling = host_.usesSiblingBackend();
     signup_->setVisible(!hymt2 || sibling);
     signup_->setText(hymt2 ? localized("了解 TesselWhisper") : localized("获取 API Key"));

@@ -11,7 +11,8 @@ class TranslationCredentialDrafts;
 // model's whereabouts, and the sheets it leads to.
 class SubtitleAPISettingsHost {
 public:
-    virtual SubtitleTranslationRun &translationRun() const = 0;
+    // The document's translation run, whose provider the content shows.
+    virtual SubtitleTranslationRun &shownRun() const = 0;
     virtual SubtitlePanelState &panelState() const = 0;
     virtual TranslationCredentialDrafts &credentialDrafts() const = 0;
     virtual LocalModelStore &localModels() const = 0;
