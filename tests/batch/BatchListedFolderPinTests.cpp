@@ -266,10 +266,14 @@ TEST(BatchListedFolderPins, AVideoAddedByItselfAndReplacedSinceIsNotRead)
 TEST(BatchListedFolderPins, ASubtitlesFolderAndAChosenOutputFolderSwappedSinceTakenAreNeitherReadNorWrittenThrough)
 {
     ASSERT_TRUE(testsupport::haveFFmpeg());
-    enum class Pinned { subtitleFolder, outputFolder };
-    for (const Pinned pinned : {Pinned::subtitleFolder, Pinned::outputFolder}) {
+    // The subtitles' folder is taken with the videos added or dropped.
+    enum class Pinned { subtitleFolder, droppedSubtitleFolder, outputFolder };
+    for (const Pinned pinned : {Pinned::subtitleFolder, Pinned::droppedSubtitleFolder, Pinned::outputFolder}) {
+        const bool subtitleFolder = pinned != Pinned::outputFolder;
         for (const Moment moment : {Moment::beforeStart, Moment::duringRun, Moment::secondStart}) {
-            SCOPED_TRACE(std::string(pinned == Pinned::subtitleFolder ? "subtitles' folder" : "chosen output folder")
+            SCOPED_TRACE(std::string(pinned == Pinned::subtitleFolder          ? "subtitles' folder, added"
+                                     : pinned == Pinned::droppedSubtitleFolder ? "subtitles' folder, dropped"
+                                                                               : "chosen output folder")
                          + ", " + momentName(moment));
             batchtest::ScriptedOpenPanel panel;
             BatchSubtitleManager::Services services;
@@ -278,11 +282,11 @@ TEST(BatchListedFolderPins, ASubtitlesFolderAndAChosenOutputFolderSwappedSinceTa
             BatchSubtitleManager &manager = *harness.manager;
             const QString videos = harness.videoFolder();
             // The folder that is swapped: the subtitles' or the chosen one.
-            const QString taken = harness.folder.filePath(pinned == Pinned::subtitleFolder ? "subs" : "chosen");
+            const QString taken = harness.folder.filePath(subtitleFolder ? "subs" : "chosen");
             const QString other = harness.folder.filePath(QStringLiteral("other"));
             for (const QString &folder : {videos, taken, other})
                 ASSERT_TRUE(QDir().mkpath(folder));
-            const QString subtitles = pinned == Pinned::subtitleFolder ? taken : videos;
+            const QString subtitles = subtitleFolder ? taken : videos;
             QList<QUrl> handed;
             for (const char *stem : {"a", "b"}) {
                 const QString name = QString::fromLatin1(stem);
@@ -300,6 +304,8 @@ TEST(BatchListedFolderPins, ASubtitlesFolderAndAChosenOutputFolderSwappedSinceTa
             const auto take = [&] {
                 if (pinned == Pinned::subtitleFolder) {
                     manager.intake().addFiles(handed);
+                } else if (pinned == Pinned::droppedSubtitleFolder) {
+                    manager.intake().addExternalURLs(handed);
                 } else {
                     OpenPanelResult answer;
                     answer.urls << QUrl::fromLocalFile(taken);
@@ -318,11 +324,10 @@ TEST(BatchListedFolderPins, ASubtitlesFolderAndAChosenOutputFolderSwappedSinceTa
             manager.setSelectedIDs({"a.mp4", "b.mp4"});
 
             const BatchSubtitleStage stale = BatchSubtitleStage::failed(
-                pinned == Pinned::subtitleFolder ? BatchItemMessages::subtitleFolderReplacedSinceListed()
-                                                 : BatchItemMessages::outputFolderReplacedSinceChosen());
+                subtitleFolder ? BatchItemMessages::subtitleFolderReplacedSinceListed()
+                               : BatchItemMessages::outputFolderReplacedSinceChosen());
             const BatchSubtitleStage goneDuringRun = BatchSubtitleStage::failed(
-                pinned == Pinned::subtitleFolder ? BatchItemMessages::subtitleFolderReplaced()
-                                                 : BatchItemMessages::outputFolderReplaced());
+                subtitleFolder ? BatchItemMessages::subtitleFolderReplaced() : BatchItemMessages::outputFolderReplaced());
             const QString moved = taken + ".moved";
             QMap<QString, QByteArray> planted;
             bool swapped = false;
@@ -362,7 +367,7 @@ TEST(BatchListedFolderPins, ASubtitlesFolderAndAChosenOutputFolderSwappedSinceTa
                 EXPECT_FALSE(file.value().contains("foreign")) << file.key().toStdString();
 
             // Taken again: the folder there now is the user's choice.
-            if (pinned == Pinned::subtitleFolder)
+            if (subtitleFolder)
                 manager.intake().clearList();
             take();
             ASSERT_TRUE(batchtest::waitFor([&] {
