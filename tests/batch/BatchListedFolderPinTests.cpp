@@ -206,15 +206,23 @@ TEST(BatchListedFolderPins, AFolderSwappedSinceTheListTookItIsNeitherReadNorWrit
                 EXPECT_FALSE(file.value().contains("foreign")) << file.key().toStdString();
 
             // Listed again, the folder is the one there now: its videos are
-            // the user's choice and run as any others (its file at a burned
-            // name is no output of the batch, so this run burns nothing).
+            // the user's choice and run as any others. Its file at a burned
+            // video's name is no output of the batch: that video says the
+            // name is taken while the tab burns, and runs once it does not.
             if (entry == Entry::scan) {
-                manager.setIncludesBurn(false);
                 manager.intake().rescan();
                 ASSERT_TRUE(batchtest::waitFor([&] {
                     return manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready
-                        && harness.stage("a.mp4").kind == Kind::srtReady;
+                        && manager.items().size() == 2;
                 }));
+                const QString foreignVideo = QDir(videos).filePath(BatchOutputNaming::outputFolderName() + "/a_字幕烧录.mp4");
+                EXPECT_EQ(harness.stage("a.mp4"),
+                          BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken("a_字幕烧录.mp4"),
+                                                     BatchTakenName::at(foreignVideo)))
+                    << harness.stage("a.mp4").debugText().toStdString();
+                EXPECT_EQ(harness.stage("b.mp4").kind, Kind::srtReady);
+                manager.setIncludesBurn(false);
+                ASSERT_EQ(harness.stage("a.mp4").kind, Kind::srtReady) << harness.stage("a.mp4").debugText().toStdString();
                 manager.setSelectedIDs({"a.mp4"});
                 const auto stop = manager.run().generateSubtitles();
                 ASSERT_TRUE(harness.waitForEnd(stop));

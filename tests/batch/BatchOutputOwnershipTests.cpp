@@ -535,6 +535,15 @@ TEST(BatchOutputOwnership, OnlyTheBatchsOwnFilesFinishAVideoOnTheList)
             EXPECT_EQ(stage, BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QFileInfo(taken).fileName()),
                                                         BatchTakenName::at(taken)))
                 << stage.debugText().toStdString();
+            // A user's file at the burned name is in the way only while the
+            // tab burns: without burning the subtitle finishes the video.
+            if (taken == burned) {
+                manager.setIncludesBurn(false);
+                EXPECT_EQ(harness.stage("clip.mp4"), BatchSubtitleStage(Kind::done))
+                    << harness.stage("clip.mp4").debugText().toStdString();
+                manager.setIncludesBurn(true);
+                EXPECT_EQ(harness.stage("clip.mp4"), stage) << harness.stage("clip.mp4").debugText().toStdString();
+            }
             // The row's 替换…: only on yes the very file goes, and the video
             // is made in full.
             alerts.answer = true;

@@ -31,12 +31,8 @@ BatchSubtitleStage BatchDiskStages::stageFromDisk(const BatchSubtitleItem &item,
     // Nothing is read through a folder swapped since it was taken.
     if (const std::optional<LocalizedMessage> stale = staleReason(item))
         return BatchSubtitleStage::failed(*stale);
-    const BatchSubtitleStyle &style = list_.style();
-    const BilingualDisplayMode mode = style.effectiveSubtitleMode();
-    const BatchSubtitleLayout &layout = style.layout(item);
-    const QUrl subtitle = outputs_.outputURL(
-        item, QString(),
-        BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming));
+    const BilingualDisplayMode mode = list_.style().effectiveSubtitleMode();
+    const QUrl subtitle = subtitleURL(item);
     const bool burns = list_.includesBurn();
     // A file the batch did not write at an output name is the user's: it
     // finishes nothing, and the item stops there as the run would stop it,
@@ -62,6 +58,15 @@ BatchSubtitleStage BatchDiskStages::stageFromDisk(const BatchSubtitleItem &item,
     return hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT;
 }
 
+QUrl BatchDiskStages::subtitleURL(const BatchSubtitleItem &item) const
+{
+    const BatchSubtitleStyle &style = list_.style();
+    const BatchSubtitleLayout &layout = style.layout(item);
+    return outputs_.outputURL(item, QString(),
+                              BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), layout.splitTier,
+                                                             layout.maxCharsPerCue, style.splitTiming));
+}
+
 std::optional<BatchSubtitleStage> BatchDiskStages::rederivedStage(const BatchSubtitleItem &item) const
 {
     using Kind = BatchSubtitleStage::Kind;
@@ -69,10 +74,16 @@ std::optional<BatchSubtitleStage> BatchDiskStages::rederivedStage(const BatchSub
     if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done)
         return stageFromDisk(item);
     // A stop for a user's file at an output name lasts while that very file
-    // is there; the files on disk say again what the item is once it went.
+    // is there and still in the way: at the names the files on disk are read
+    // by (the subtitle's, the burned video's) they say it again, for the
+    // current settings; at another name (a recognised subtitle's) until the
+    // file is gone or changed.
     if (item.stage.isFailed() && item.stage.takenName) {
         const BatchSubtitleStage derived = stageFromDisk(item);
-        if (derived.takenName || BatchTakenName::at(item.stage.takenName->path) != item.stage.takenName)
+        const QString held = item.stage.takenName->path;
+        const bool readHere = held == subtitleURL(item).toLocalFile()
+                              || held == outputs_.burnedVideoURL(item, list_.style().effectiveSubtitleMode()).toLocalFile();
+        if (derived.takenName || readHere || BatchTakenName::at(held) != item.stage.takenName)
             return derived;
     }
     return std::nullopt;

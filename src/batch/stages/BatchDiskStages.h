@@ -85,6 +85,8 @@ private:
     // The stage the files give an idle item whose stage follows from them
     // (a user's file in the way among them); none for the others.
     std::optional<BatchSubtitleStage> rederivedStage(const BatchSubtitleItem &item) const;
+    // Where the item's main subtitle goes under the current settings.
+    QUrl subtitleURL(const BatchSubtitleItem &item) const;
     void log(KlemvoLogger::Level level, const QString &message) const;
 
     LogFunction log_;
