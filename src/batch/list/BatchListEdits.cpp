@@ -5,6 +5,7 @@
 
 #include "batch/common/BatchSubtitleFiles.h"
 #include "batch/outputs/BatchOutputs.h"
+#include "batch/stages/BatchDiskStages.h"
 
 void BatchSubtitleManager::toggleSelection(const QString &id)
 {
@@ -30,11 +31,11 @@ void BatchSubtitleManager::removeItem(const QString &id)
     setEmbeddedSubtitleTracks(tracks);
 }
 
-
 bool BatchSubtitleManager::replaceRefusedExports(const QString &id)
 {
     const BatchSubtitleItem *listed = item(id);
-    if (!listed || listed->refusedExports.isEmpty() || isBusy())
+    // Nothing is written through a folder swapped since it was taken.
+    if (!listed || listed->refusedExports.isEmpty() || isBusy() || diskStages_->staleReason(*listed))
         return false;
     // Copied: each question is answered after the list may have changed.
     const QList<BatchRefusedExport> refused = listed->refusedExports;

@@ -162,7 +162,7 @@ BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const
         const int retryWidth = textWidth(linkFont(), retryText());
         made.retry = QRect(trailing - retryWidth, linkTop, retryWidth, linkHeight);
         trailing = made.retry.left() - gap;
-    } else if (!row.item->refusedExports.isEmpty()) {
+    } else if (!row.item->refusedExports.isEmpty() && !row.busy) {
         // A finished row whose additional subtitles a user's file kept out
         // offers to replace that file, beside its stage.
         const int linkHeight = QFontMetrics(linkFont()).height();
