@@ -663,10 +663,15 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
     const LocalizedMessage notice = leftOut.notice();
-    // Each video and its folder as the user handed them over.
+    // Each video and its folder as the user handed them over, and the
+    // folder of the subtitle handed in with it.
     QHash<QString, BatchSourcePins::Pins> pins;
-    for (const QUrl &video : std::as_const(videos))
-        pins.insert(video.toLocalFile(), BatchSourcePins::pinsOf(video, true));
+    for (const QUrl &video : std::as_const(videos)) {
+        const auto subtitle = subtitles.constFind(QFileInfo(video.toLocalFile()).completeBaseName().toLower());
+        pins.insert(video.toLocalFile(),
+                    BatchSourcePins::pinsOf(video, true,
+                                            subtitle == subtitles.cend() ? std::nullopt : std::optional<QUrl>(*subtitle)));
+    }
     auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
     connect(probing, &QFutureWatcherBase::finished, this,
             [this, probing, generation, videos, subtitles, refusedSubtitles, notice, pins] {

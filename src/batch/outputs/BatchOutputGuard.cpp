@@ -15,7 +15,7 @@ bool BatchOutputs::everyPendingItemHasASubtitlePlace() const
     for (const BatchSubtitleItem &selected : list_.selectedItems()) {
         // No probe goes into a folder swapped since it was listed.
         if (selected.stage.kind == BatchSubtitleStage::Kind::pendingSRT && !BatchSourcePins::replacement(selected)
-            && !originalSubtitleDestination(selected))
+            && !chosenFolderReplacement(selected) && !originalSubtitleDestination(selected))
             return false;
     }
     return true;
@@ -43,6 +43,8 @@ void BatchOutputs::chooseOutputFolder()
         return;
     const QString chosen = QDir::cleanPath(folder->toLocalFile());
     setCustomOutputFolderURL(QUrl::fromLocalFile(BatchOutputNaming::outputFolderPath(chosen)));
+    // Chosen again: the folder there now is the user's choice.
+    pinChosenFolder();
     if (list_.style().outputLocation == BatchOutputLocation::sourceFolder) {
         BatchSubtitleStyle changed = list_.style();
         changed.outputLocation = BatchOutputLocation::subfolder;

@@ -9,7 +9,6 @@
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchDocumentSplit.h"
 #include "batch/run/BatchRunRecord.h"
-#include "services/ListText.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "services/OutputCommit.h"
@@ -195,6 +194,7 @@ BatchTask BatchPreparePhase::prepareItem(BatchSubtitleItem item, BatchRunStop st
         document->split().setSplitTier(layout.splitTier);
         co_await BatchDocumentSplit::cuesMade(document->split());
     }
+    BatchDocumentSplit::dropEndsBeforeStart(*document);
 
     const QString mainName =
         BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
@@ -380,6 +380,7 @@ BatchTask BatchPreparePhase::prepareItem(BatchSubtitleItem item, BatchRunStop st
     }
 
     QList<LocalizedMessage> exportFailures;
+    QList<BatchRefusedExport> refusedExports;
     if (!skippedByLanguage) {
         const std::set<BilingualDisplayMode> chosen = style.effectiveAdditionalSRTModes();
         QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
@@ -398,27 +399,21 @@ BatchTask BatchPreparePhase::prepareItem(BatchSubtitleItem item, BatchRunStop st
             else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
                 exportFailures << localizedMessageFormat("%1$@（旧文件删不掉）",
                                                          {verbatimMessage(escapedMarkdown(fileName))});
-            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::refused)
+            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::refused) {
                 exportFailures << localizedMessageFormat("%1$@（已经有同名文件，没有覆盖它）",
                                                          {verbatimMessage(escapedMarkdown(fileName))});
+                if (extra.taken)
+                    refusedExports << BatchRefusedExport{exportFailures.last(), *extra.taken, text};
+            }
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
                 exportFailures << localizedMessageFormat("%1$@（%2$@）", {verbatimMessage(escapedMarkdown(fileName)),
                                                                          markdownEscaped(extra.error)});
         }
     }
-    std::optional<BatchContainerNote> exportNote;
-    if (!exportFailures.isEmpty()) {
-        const LocalizedMessage listed =
-            listMessage(std::vector<LocalizedMessage>(exportFailures.cbegin(), exportFailures.cend()));
-        exportNote = BatchContainerNote{
-            localizedMessage("附加导出失败"),
-            joinedMessage(joinedMessage(localizedMessage("主字幕已就绪、可以正常压制；这几份附加导出没写成功："), listed),
-                          localizedMessage("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。"))};
-    }
     // A run that burns nothing has made everything it set out to make.
     const bool finished = !record_.tally().burns;
-    list_.updateItem(relativePath, [&exportNote, finished](BatchSubtitleItem &changed) {
-        changed.markTranslated(exportNote);
+    list_.updateItem(relativePath, [&exportFailures, &refusedExports, finished](BatchSubtitleItem &changed) {
+        changed.markTranslated(exportFailures, refusedExports);
         if (finished)
             changed.stage = BatchSubtitleStage::Kind::done;
     });

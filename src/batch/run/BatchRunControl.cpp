@@ -417,6 +417,8 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         if (listed.folderIdentity)
             runFolders_.pin(QFileInfo(listed.url.toLocalFile()).absolutePath(), *listed.folderIdentity);
+        if (listed.subtitleFolderPin)
+            runFolders_.pin(listed.subtitleFolderPin->path, listed.subtitleFolderPin->identity);
     }
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         runFolders_.note(outputs_.outputFolderPath(listed));
@@ -580,10 +582,17 @@ bool BatchRunControl::stopForReplacedSource(const QString &relativePath)
 {
     const auto listed = std::find_if(list_.items().cbegin(), list_.items().cend(),
                                      [&](const BatchSubtitleItem &item) { return item.relativePath == relativePath; });
-    if (listed == list_.items().cend() || !BatchSourcePins::replacement(*listed))
+    if (listed == list_.items().cend())
         return false;
-    failForReplacedFolder(relativePath, QFileInfo(listed->url.toLocalFile()).absolutePath(),
-                          BatchRunFolders::Role::source);
+    if (BatchSourcePins::videoReplacement(*listed))
+        failForReplacedFolder(relativePath, QFileInfo(listed->url.toLocalFile()).absolutePath(),
+                              BatchRunFolders::Role::source);
+    else if (BatchSourcePins::subtitleFolderReplaced(*listed))
+        failForReplacedFolder(relativePath, listed->subtitleFolderPin->path, BatchRunFolders::Role::subtitle);
+    else if (outputs_.chosenFolderReplacement(*listed))
+        failForReplacedFolder(relativePath, outputs_.customOutputFolderURL().toLocalFile(), BatchRunFolders::Role::output);
+    else
+        return false;
     return true;
 }
 

@@ -160,6 +160,13 @@ BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const
         const int retryWidth = textWidth(linkFont(), retryText());
         made.retry = QRect(trailing - retryWidth, linkTop, retryWidth, linkHeight);
         trailing = made.retry.left() - gap;
+    } else if (!row.item->refusedExports.isEmpty() && !row.busy) {
+        // A finished row whose additional subtitles a user's file kept out
+        // offers to replace that file, beside its stage.
+        const int linkHeight = QFontMetrics(linkFont()).height();
+        const int width = textWidth(linkFont(), replaceTakenText());
+        made.replaceTakenName = QRect(trailing - width, y + (mainHeight - linkHeight) / 2, width, linkHeight);
+        trailing = made.replaceTakenName.left() - gap;
     }
     const int blockLeft = made.checkbox.right() + 1 + gap;
     made.placeTextBlock(box, blockLeft, y + (mainHeight - box.blockHeight) / 2, std::max(0, trailing - blockLeft));
