@@ -23,6 +23,7 @@
 #include "subtitles/text/SRTCodec.h"
 #include "subtitles/document/CueListViewState.h"
 #include "subtitles/document/SubtitleBurnStyle.h"
+#include "subtitles/document/SubtitleSplit.h"
 #include "subtitles/document/SubtitleState.h"
 #include "FakeMediaPlayer.h"
 #include "ui/subtitles/cuetable/SubtitleCueEditorPanel.h"
@@ -86,7 +87,7 @@ QString readText(const QString &path)
 // A table as the subtitle panel shows it, shown and laid out.
 std::unique_ptr<SubtitleCueListView> showTable(SubtitleState &doc)
 {
-    auto view = std::make_unique<SubtitleCueListView>(&doc, &doc.cueListView(), workspace->app.get(),
+    auto view = std::make_unique<SubtitleCueListView>(&doc, &doc.cueListView(), &doc.split(), workspace->app.get(),
                                                       SubtitleCueListView::Host{});
     view->resize(1100, 720);
     view->show();
@@ -259,7 +260,7 @@ void BM_EditorKeystrokeAgainstOnePass(benchmark::State &state)
     const SubtitleCue &last = doc.cues().constLast();
     FakeMediaPlayer player;
     player.setPosition((last.start + last.end) / 2);
-    SubtitleLivePreviewOverlay overlay(doc, player, false);
+    SubtitleLivePreviewOverlay overlay(doc, doc.burnStyle(), player, false);
     overlay.resize(640, 360);
     overlay.show();
     SubtitleCueEditorPanel editor(doc, doc.cueListView());
