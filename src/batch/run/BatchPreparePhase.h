@@ -3,6 +3,7 @@
 #include "batch/common/BatchRunTask.h"
 #include "batch/common/BatchSubtitleTypes.h"
 #include "batch/run/BatchOutputSnapshot.h"
+#include "batch/run/BatchPhaseRun.h"
 #include "batch/run/BatchPinnedFolder.h"
 #include "batch/run/BatchRecognizer.h"
 #include "batch/run/BatchRunFolders.h"
@@ -29,19 +30,8 @@ class SubtitleState;
 class BatchPreparePhase {
 public:
     // What the phase asks of the run under way.
-    class Run {
+    class Run : public BatchPhaseRun {
     public:
-        virtual ~Run() = default;
-        // Before an item's files are read or written in `folder`: true when
-        // the folder was swapped, the item failed and the run stops.
-        virtual bool stopForReplacedFolder(const QString &relativePath, const QString &folder,
-                                           BatchRunFolders::Role role) = 0;
-        // The folder as the run found it, held open to read through;
-        // nothing when it was swapped (the item failed, the run stops).
-        virtual std::optional<BatchPinnedFolder> pinnedForReading(const QString &relativePath, const QString &folder,
-                                                                  BatchRunFolders::Role role) = 0;
-        // A subtitle file or burned video the run placed at `path`.
-        virtual void countWritten(const QString &path, bool isVideo) = 0;
         // What the reading of the item's subtitle left out, kept on the item
         // and in the tally.
         virtual void noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
