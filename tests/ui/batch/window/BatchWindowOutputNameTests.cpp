@@ -67,6 +67,18 @@ protected:
         EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-output-name-") + step
                                           + QStringLiteral(".png")));
     }
+    // 开始处理, then 开始 on the check before the run, and the run's end.
+    void startThroughTheCheckAndWaitForTheEnd()
+    {
+        click("batchStart");
+        ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
+        ASSERT_TRUE(waitFor([&] {
+            auto *start = named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart"));
+            return start && start->isEnabled();
+        }));
+        QTest::mouseClick(named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart")), Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary().has_value(); }));
+    }
     // Clicks the row's 替换… where the list draws it.
     void clickReplace(const QString &relativePath)
     {
@@ -103,14 +115,7 @@ TEST_F(BatchWindowOutputName, TheUsersFileAtTheBurnedNameStaysUntilTheRowIsToldT
     const QByteArray users("the user's own cut of the harbour video");
     testsupport::writeFile(burned, users);
 
-    click("batchStart");
-    ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
-    ASSERT_TRUE(waitFor([&] {
-        auto *start = named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart"));
-        return start && start->isEnabled();
-    }));
-    QTest::mouseClick(named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary().has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(startThroughTheCheckAndWaitForTheEnd());
     const BatchSubtitleStage failed = stage("harbour.mp4");
     ASSERT_TRUE(failed.isFailed()) << failed.message.text().toStdString();
     ASSERT_TRUE(failed.takenName.has_value());
@@ -167,14 +172,7 @@ TEST_F(BatchWindowOutputName, TheUsersFileAtAnAdditionalSubtitlesNameIsOfferedFo
     const QByteArray users("1\n00:00:00,000 --> 00:00:01,000\nThe user's own notes.\n");
     testsupport::writeFile(extra, users);
 
-    click("batchStart");
-    ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
-    ASSERT_TRUE(waitFor([&] {
-        auto *start = named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart"));
-        return start && start->isEnabled();
-    }));
-    QTest::mouseClick(named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart")), Qt::LeftButton);
-    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary().has_value(); }));
+    ASSERT_NO_FATAL_FAILURE(startThroughTheCheckAndWaitForTheEnd());
     ASSERT_EQ(stage("harbour.mp4"), BatchSubtitleStage(Kind::done)) << stage("harbour.mp4").debugText().toStdString();
     ASSERT_TRUE(manager().item(QStringLiteral("harbour.mp4"))->exportNote.has_value());
     EXPECT_EQ(testsupport::readFile(extra), users);
