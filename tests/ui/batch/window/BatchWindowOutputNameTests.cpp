@@ -67,6 +67,15 @@ protected:
         EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-output-name-") + step
                                           + QStringLiteral(".png")));
     }
+    // The home screen's batch card, as a user opens the tab.
+    void openTheBatchTabFromHome()
+    {
+        auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
+        ASSERT_TRUE(home);
+        HomeCard *card = home->cards()[2];
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
+    }
     // 开始处理, then 开始 on the check before the run, and the run's end.
     void startThroughTheCheckAndWaitForTheEnd()
     {
@@ -97,11 +106,7 @@ protected:
 
 TEST_F(BatchWindowOutputName, TheUsersFileAtTheBurnedNameStaysUntilTheRowIsToldToReplaceIt)
 {
-    auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-    ASSERT_TRUE(home);
-    HomeCard *card = home->cards()[2];
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-    ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
     OpenPanelResult chosen;
     chosen.urls << QUrl::fromLocalFile(videos());
     panel.answers << chosen;
@@ -150,11 +155,7 @@ TEST_F(BatchWindowOutputName, TheUsersFileAtTheBurnedNameStaysUntilTheRowIsToldT
 // the run made once the user's file is in the Trash.
 TEST_F(BatchWindowOutputName, TheUsersFileAtAnAdditionalSubtitlesNameIsOfferedForReplacementOnTheRow)
 {
-    auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-    ASSERT_TRUE(home);
-    HomeCard *card = home->cards()[2];
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-    ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
+    ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
     BatchSubtitleStyle style = manager().style();
     style.subtitleMode = BilingualDisplayMode::bilingual;
     style.additionalSRTModes = {BilingualDisplayMode::originalOnly};
