@@ -2008,6 +2008,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
 “%1$@” beside the video cannot be read (%2$@). Recognition would write to exactly this name, so this video is not recognised, to keep that file from being overwritten. Make it readable and rescan to use it as it is, or move or rename it and rescan.</translation>
     </message>
     <message>
+        <source>同名文件不是批量字幕生成的，没有动它；要用这次的附加字幕替换它，点这一行的「替换…」（它会先移到回收站）。</source>
+        <translation> The file under that name was not made by Batch Subtitles and was left alone; to replace it with this run&apos;s additional subtitle, click “Replace…” on this row (it goes to the Trash first).</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>The same black shadow with warm yellow text. Clearer than white when the picture itself is bright (snow, white walls, screen recordings).</translation>
     </message>
@@ -2338,6 +2342,10 @@ Without re-encoding a copy can only start on a keyframe, and this file&apos;s ke
     <message>
         <source>字幕文件必定生成：压制也要用它。</source>
         <translation>The subtitle file is always made: burning needs it too.</translation>
+    </message>
+    <message>
+        <source>字幕文件所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取；请把视频和字幕重新加入列表</source>
+        <translation>The subtitle&apos;s folder was moved or replaced by another folder after it was listed; nothing was read from it. Add the video and its subtitle to the list again.</translation>
     </message>
     <message>
         <source>字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取</source>
@@ -5659,6 +5667,10 @@ You can put an SRT file with the same name next to the video and import it again
         <translation>Add line breaks to mark the split points</translation>
     </message>
     <message>
+        <source>请自行检查</source>
+        <translation>Check it yourself</translation>
+    </message>
+    <message>
         <source>读不了字幕文件「%1$@」：%2$@</source>
         <translation>Cannot read the subtitle file “%1$@”: %2$@</translation>
     </message>
@@ -6196,6 +6208,10 @@ Files still being read become ready by themselves; for files of unknown duration
     <message>
         <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
         <translation>{%1$@|%1$@ of the selected videos lacks subtitles, but %2$@|%1$@ of the selected videos lack subtitles, but %2$@}</translation>
+    </message>
+    <message>
+        <source>选定的输出目录在选定之后被移走或换成了别的文件夹，没有往里写；请重新选择输出目录</source>
+        <translation>The chosen output folder was moved or replaced by another folder after it was chosen; nothing was written into it. Choose the output folder again.</translation>
     </message>
     <message>
         <source>选择</source>

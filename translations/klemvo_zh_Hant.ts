@@ -2006,6 +2006,10 @@
 影片旁邊的「%1$@」讀不到（%2$@）。辨識結果要寫的正是這個檔名，為了不覆蓋它，這一條不做辨識。讓它能讀以後重新掃描，就會直接採用它；或者把它挪走、改名後重新掃描。</translation>
     </message>
     <message>
+        <source>同名文件不是批量字幕生成的，没有动它；要用这次的附加字幕替换它，点这一行的「替换…」（它会先移到回收站）。</source>
+        <translation>同名檔案不是批次字幕產生的，沒有動它；要用這次的附加字幕取代它，點這一行的「取代…」（它會先移到垃圾桶）。</translation>
+    </message>
+    <message>
         <source>同样的黑色阴影，字换成暖黄。画面本身偏白（雪景、白墙、录屏）时比白字清楚。</source>
         <translation>同樣的黑色陰影，字換成暖黃。畫面本身偏白（雪景、白牆、螢幕錄影）時比白字清楚。</translation>
     </message>
@@ -2336,6 +2340,10 @@
     <message>
         <source>字幕文件必定生成：压制也要用它。</source>
         <translation>字幕檔案必定產生：壓制也要用它。</translation>
+    </message>
+    <message>
+        <source>字幕文件所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取；请把视频和字幕重新加入列表</source>
+        <translation>字幕檔案所在的資料夾在列入清單之後被移走或換成了別的資料夾，沒有從中讀取；請把影片和字幕重新加入清單</translation>
     </message>
     <message>
         <source>字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取</source>
@@ -5656,6 +5664,10 @@
         <translation>請添加換行來設定拆分點</translation>
     </message>
     <message>
+        <source>请自行检查</source>
+        <translation>請自行檢查</translation>
+    </message>
+    <message>
         <source>读不了字幕文件「%1$@」：%2$@</source>
         <translation>讀不了字幕檔案「%1$@」：%2$@</translation>
     </message>
@@ -6188,6 +6200,10 @@
     <message>
         <source>选中的视频里有 %1$@ 个缺字幕，但%2$@</source>
         <translation>選取的影片裡有 %1$@ 個缺字幕，但%2$@</translation>
+    </message>
+    <message>
+        <source>选定的输出目录在选定之后被移走或换成了别的文件夹，没有往里写；请重新选择输出目录</source>
+        <translation>選定的輸出目錄在選定之後被移走或換成了別的資料夾，沒有往裡寫；請重新選擇輸出目錄</translation>
     </message>
     <message>
         <source>选择</source>

@@ -27,6 +27,13 @@ QString touch(const QString &path)
     return path;
 }
 
+// An output an earlier run of the batch made.
+QString made(const QString &path)
+{
+    EXPECT_TRUE(batchtest::writeBatchOutput(path, {})) << path.toStdString();
+    return path;
+}
+
 BatchSubtitleManager::Services fakeServices()
 {
     BatchSubtitleManager::Services services;
@@ -103,8 +110,8 @@ TEST(BatchDistinctNames, AVideoNamedLikeAnotherOnesWholeNameGetsItsOwnOutputs)
         touch(folder.filePath(QString::fromUtf8(name)));
     // v.mp4 has been recognised, translated and burned before.
     touch(folder.filePath(QStringLiteral("v.mp4.srt")));
-    touch(out.filePath(QStringLiteral("v.mp4.translated.srt")));
-    touch(out.filePath(QStringLiteral("v.mp4_字幕烧录.mp4")));
+    made(out.filePath(QStringLiteral("v.mp4.translated.srt")));
+    made(out.filePath(QStringLiteral("v.mp4_字幕烧录.mp4")));
 
     for (const BatchOutputLocation location : {BatchOutputLocation::subfolder, BatchOutputLocation::sourceFolder}) {
         SCOPED_TRACE(int(location));
@@ -156,8 +163,8 @@ TEST(BatchDistinctNames, LongNamesAreCutByWholeCharactersAndLeaveRoomForTheParti
     EXPECT_TRUE(subtitle.endsWith(QStringLiteral(".translated.srt")));
     EXPECT_GT(bytes(subtitle), NAME_MAX - 3);
     // The same names are found again by the next scan.
-    touch(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(subtitle));
-    touch(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(video));
+    made(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(subtitle));
+    made(QDir(manager.outputs().outputFolderURL().toLocalFile()).filePath(video));
     manager.intake().rescan();
     ASSERT_TRUE(waitForIdleList(manager));
     EXPECT_EQ(itemAt(manager, stem + QStringLiteral(".mp4")).stage, Kind::done);
@@ -185,8 +192,8 @@ TEST(BatchDistinctNames, ThePlanSettlesNamesThatClashUnderTheCurrentSettings)
     ASSERT_EQ(burnedVideo(manager, manager.items()[0]), burnedVideo(manager, manager.items()[1]));
     // The first one is finished, and under the shared names the second
     // looks finished too.
-    touch(mainSubtitle(manager, manager.items()[0]));
-    touch(burnedVideo(manager, manager.items()[0]));
+    made(mainSubtitle(manager, manager.items()[0]));
+    made(burnedVideo(manager, manager.items()[0]));
     items[0].stage = Kind::done;
     items[1].stage = Kind::done;
     manager.setItems(items);
@@ -223,7 +230,7 @@ TEST(BatchDistinctNames, ScansBesideTheSourcesLeaveOutNumberedAndShortenedOutput
     // Every item burned under the name it was given, beside its source.
     QStringList burned;
     for (const BatchSubtitleItem &item : manager.items())
-        burned << QFileInfo(touch(burnedVideo(manager, item))).fileName();
+        burned << QFileInfo(made(burnedVideo(manager, item))).fileName();
     ASSERT_TRUE(burned.contains(longStem.left(75) + "-2_字幕烧录.mp4")) << burned.join("\n").toStdString();
 
     manager.intake().rescan();

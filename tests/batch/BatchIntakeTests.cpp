@@ -30,6 +30,13 @@ QString touch(const QString &path, const QByteArray &bytes = {})
     return path;
 }
 
+// An output an earlier run of the batch made.
+QString made(const QString &path)
+{
+    EXPECT_TRUE(writeBatchOutput(path, {})) << path.toStdString();
+    return path;
+}
+
 QStringList relativePaths(const BatchSubtitleManager &manager)
 {
     QStringList paths;
@@ -104,7 +111,9 @@ TEST(BatchIntake, AGeneratedTreeScansInPathOrderAfterTheExternalItems)
     copy(landscape, QStringLiteral("node_modules/n.mp4"));
     copy(landscape, QStringLiteral("target/t2.mp4"));
     copy(landscape, QStringLiteral("Library.app/p.mp4"));
+    // An earlier run's output in the output folder, which no scan lists.
     copy(landscape, QStringLiteral("Klemvo 批量字幕输出/a_字幕烧录.mp4"));
+    ASSERT_TRUE(markAsBatchOutput(QDir(folder).filePath(QStringLiteral("Klemvo 批量字幕输出/a_字幕烧录.mp4"))));
     touch(QDir(folder).filePath(QStringLiteral("fake.ts")), "not a transport stream\n");
     touch(QDir(folder).filePath(QStringLiteral("short.ts")), testsupport::readFile(stream).left(564));
     touch(QDir(folder).filePath(QStringLiteral("notes.txt")), "x");
@@ -163,8 +172,8 @@ TEST(BatchIntake, StagesFollowTheOutputsOnDisk)
     const QDir folder(root.path());
     const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
     touch(folder.filePath(QStringLiteral("clip.mp4")));
-    touch(out.filePath(QStringLiteral("clip.translated.srt")));
-    touch(out.filePath(QStringLiteral("clip_字幕烧录.mp4")));
+    made(out.filePath(QStringLiteral("clip.translated.srt")));
+    made(out.filePath(QStringLiteral("clip_字幕烧录.mp4")));
     BatchSubtitleManager manager(fakeServices());
     scanAndWait(manager, root.path());
     const QString clip = QStringLiteral("clip.mp4");
@@ -182,8 +191,8 @@ TEST(BatchIntake, StagesFollowTheOutputsOnDisk)
     EXPECT_EQ(itemAt(manager, clip).stage, Kind::srtReady);
 
     // Switching the mode re-derives: bilingual outputs exist, original-only ones do not.
-    touch(out.filePath(QStringLiteral("clip.bilingual.srt")));
-    touch(out.filePath(QStringLiteral("clip_双语字幕.mp4")));
+    made(out.filePath(QStringLiteral("clip.bilingual.srt")));
+    made(out.filePath(QStringLiteral("clip_双语字幕.mp4")));
     BatchSubtitleStyle style = manager.style();
     style.subtitleMode = BilingualDisplayMode::bilingual;
     manager.setStyle(style);
@@ -221,7 +230,7 @@ TEST(BatchIntake, WithoutBurningTheSubtitleFilesFinishAVideo)
     const QDir folder(root.path());
     const QDir out(folder.filePath(QStringLiteral("Klemvo 批量字幕输出")));
     touch(folder.filePath(QStringLiteral("written.mp4")));
-    touch(out.filePath(QStringLiteral("written.translated.srt")));
+    made(out.filePath(QStringLiteral("written.translated.srt")));
     touch(folder.filePath(QStringLiteral("waiting.mp4")));
     touch(folder.filePath(QStringLiteral("waiting.srt")));
     BatchSubtitleManager manager(fakeServices());
@@ -254,7 +263,7 @@ TEST(BatchIntake, ASettingChangeRederivesTheWholeListInOneChange)
         const QString stem = QStringLiteral("embedded-%1").arg(index);
         touch(folder.filePath(stem + QStringLiteral(".mp4")));
         touch(folder.filePath(stem + QStringLiteral(".srt")));
-        touch(out.filePath(stem + QStringLiteral(".translated.srt")));
+        made(out.filePath(stem + QStringLiteral(".translated.srt")));
     }
     BatchSubtitleManager manager(fakeServices());
     scanAndWait(manager, root.path());
@@ -297,8 +306,8 @@ TEST(BatchIntake, ContainerNotesAndSubtitleSources)
     touch(folder.filePath(QStringLiteral("only.SRT")));
     touch(folder.filePath(QStringLiteral("embedded.mp4")));
     touch(folder.filePath(QStringLiteral("embedded.srt")));
-    touch(out.filePath(QStringLiteral("movie.translated.srt")));
-    touch(out.filePath(QStringLiteral("movie_字幕烧录.mov")));
+    made(out.filePath(QStringLiteral("movie.translated.srt")));
+    made(out.filePath(QStringLiteral("movie_字幕烧录.mov")));
 
     BatchSubtitleManager manager(fakeServices());
     BatchSubtitleStyle style;
@@ -515,8 +524,8 @@ TEST(BatchIntake, VideosSharingAStemGetDistinctOutputsAndStages)
     touch(folder.filePath(QStringLiteral("clip.mp4")));
     touch(folder.filePath(QStringLiteral("clip.mov")));
     touch(folder.filePath(QStringLiteral("clip.mov.srt")));
-    touch(out.filePath(QStringLiteral("clip.mov.translated.srt")));
-    touch(out.filePath(QStringLiteral("clip.mov_字幕烧录.mp4")));
+    made(out.filePath(QStringLiteral("clip.mov.translated.srt")));
+    made(out.filePath(QStringLiteral("clip.mov_字幕烧录.mp4")));
     BatchSubtitleManager manager(fakeServices());
     scanAndWait(manager, root.path());
 

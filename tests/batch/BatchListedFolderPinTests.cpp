@@ -206,13 +206,23 @@ TEST(BatchListedFolderPins, AFolderSwappedSinceTheListTookItIsNeitherReadNorWrit
                 EXPECT_FALSE(file.value().contains("foreign")) << file.key().toStdString();
 
             // Listed again, the folder is the one there now: its videos are
-            // the user's choice and run as any others.
+            // the user's choice and run as any others. Its file at a burned
+            // video's name is no output of the batch: that video says the
+            // name is taken while the tab burns, and runs once it does not.
             if (entry == Entry::scan) {
                 manager.intake().rescan();
                 ASSERT_TRUE(batchtest::waitFor([&] {
                     return manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready
-                        && harness.stage("a.mp4").kind == Kind::srtReady;
+                        && manager.items().size() == 2;
                 }));
+                const QString foreignVideo = QDir(videos).filePath(BatchOutputNaming::outputFolderName() + "/a_字幕烧录.mp4");
+                EXPECT_EQ(harness.stage("a.mp4"),
+                          BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken("a_字幕烧录.mp4"),
+                                                     BatchTakenName::at(foreignVideo)))
+                    << harness.stage("a.mp4").debugText().toStdString();
+                EXPECT_EQ(harness.stage("b.mp4").kind, Kind::srtReady);
+                manager.setIncludesBurn(false);
+                ASSERT_EQ(harness.stage("a.mp4").kind, Kind::srtReady) << harness.stage("a.mp4").debugText().toStdString();
                 manager.setSelectedIDs({"a.mp4"});
                 const auto stop = manager.run().generateSubtitles();
                 ASSERT_TRUE(harness.waitForEnd(stop));
@@ -249,5 +259,132 @@ TEST(BatchListedFolderPins, AVideoAddedByItselfAndReplacedSinceIsNotRead)
         EXPECT_EQ(harness.stage("a.mp4"), BatchSubtitleStage::failed(BatchItemMessages::videoReplacedSinceListed()))
             << harness.stage("a.mp4").message.text().toStdString();
         EXPECT_FALSE(QFileInfo::exists(burnedVideoPath(manager, "a.mp4")));
+    }
+}
+
+// The same for the two other folders the user hands the batch: the folder
+// of a subtitle added with its video from elsewhere, pinned when the list
+// takes it, and the output folder, pinned when the user chooses it. Each is
+// swapped for a link to another folder (holding same-named subtitles and a
+// file at the burned name) between the taking and the start, while the
+// first video is prepared, and before a second start after a run that
+// refused it: the items fail with the reason, nothing is read from the
+// other folder or written into it, and once the folder is taken again
+// (the files added again, the folder chosen again) it is the user's choice.
+TEST(BatchListedFolderPins, ASubtitlesFolderAndAChosenOutputFolderSwappedSinceTakenAreNeitherReadNorWrittenThrough)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    // The subtitles' folder is taken with the videos added or dropped.
+    enum class Pinned { subtitleFolder, droppedSubtitleFolder, outputFolder };
+    for (const Pinned pinned : {Pinned::subtitleFolder, Pinned::droppedSubtitleFolder, Pinned::outputFolder}) {
+        const bool subtitleFolder = pinned != Pinned::outputFolder;
+        for (const Moment moment : {Moment::beforeStart, Moment::duringRun, Moment::secondStart}) {
+            SCOPED_TRACE(std::string(pinned == Pinned::subtitleFolder          ? "subtitles' folder, added"
+                                     : pinned == Pinned::droppedSubtitleFolder ? "subtitles' folder, dropped"
+                                                                               : "chosen output folder")
+                         + ", " + momentName(moment));
+            batchtest::ScriptedOpenPanel panel;
+            BatchSubtitleManager::Services services;
+            services.openPanel = &panel;
+            RunHarness harness(services);
+            BatchSubtitleManager &manager = *harness.manager;
+            const QString videos = harness.videoFolder();
+            // The folder that is swapped: the subtitles' or the chosen one.
+            const QString taken = harness.folder.filePath(subtitleFolder ? "subs" : "chosen");
+            const QString other = harness.folder.filePath(QStringLiteral("other"));
+            for (const QString &folder : {videos, taken, other})
+                ASSERT_TRUE(QDir().mkpath(folder));
+            const QString subtitles = subtitleFolder ? taken : videos;
+            QList<QUrl> handed;
+            for (const char *stem : {"a", "b"}) {
+                const QString name = QString::fromLatin1(stem);
+                ASSERT_TRUE(QFile::copy(clip(3), QDir(videos).filePath(name + ".mp4")));
+                testsupport::writeFile(QDir(subtitles).filePath(name + ".srt"),
+                                       subtitleText("Spoken in " + QByteArray(stem)));
+                testsupport::writeFile(QDir(other).filePath(name + ".srt"), subtitleText("foreign"));
+                handed << QUrl::fromLocalFile(QDir(videos).filePath(name + ".mp4"))
+                       << QUrl::fromLocalFile(QDir(subtitles).filePath(name + ".srt"));
+            }
+            const QString otherOutputs = QDir(other).filePath(BatchOutputNaming::outputFolderName());
+            ASSERT_TRUE(QDir().mkpath(otherOutputs));
+            testsupport::writeFile(QDir(otherOutputs).filePath("a_字幕烧录.mp4"), "foreign video");
+
+            const auto take = [&] {
+                if (pinned == Pinned::subtitleFolder) {
+                    manager.intake().addFiles(handed);
+                } else if (pinned == Pinned::droppedSubtitleFolder) {
+                    manager.intake().addExternalURLs(handed);
+                } else {
+                    OpenPanelResult answer;
+                    answer.urls << QUrl::fromLocalFile(taken);
+                    panel.answers << answer;
+                    manager.outputs().chooseOutputFolder();
+                }
+            };
+            if (pinned == Pinned::outputFolder)
+                manager.intake().scan(QUrl::fromLocalFile(videos));
+            take();
+            ASSERT_TRUE(batchtest::waitFor([&] {
+                return manager.items().size() == 2 && harness.stage("a.mp4").kind == Kind::srtReady
+                    && harness.stage("b.mp4").kind == Kind::srtReady
+                    && manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready;
+            })) << "listed";
+            manager.setSelectedIDs({"a.mp4", "b.mp4"});
+
+            const BatchSubtitleStage stale = BatchSubtitleStage::failed(
+                subtitleFolder ? BatchItemMessages::subtitleFolderReplacedSinceListed()
+                               : BatchItemMessages::outputFolderReplacedSinceChosen());
+            const BatchSubtitleStage goneDuringRun = BatchSubtitleStage::failed(
+                subtitleFolder ? BatchItemMessages::subtitleFolderReplaced() : BatchItemMessages::outputFolderReplaced());
+            const QString moved = taken + ".moved";
+            QMap<QString, QByteArray> planted;
+            bool swapped = false;
+            const auto swap = [&] {
+                swapped = true;
+                planted = filesBelow(other);
+                ASSERT_TRUE(QDir().rename(taken, moved));
+                ASSERT_TRUE(QFile::link(other, taken));
+            };
+            if (moment == Moment::beforeStart) {
+                swap();
+                ASSERT_TRUE(harness.waitForEnd(manager.run().generateAndBurn()));
+                EXPECT_EQ(harness.stage("a.mp4"), stale) << harness.stage("a.mp4").debugText().toStdString();
+                EXPECT_EQ(harness.stage("b.mp4"), stale) << harness.stage("b.mp4").debugText().toStdString();
+            } else {
+                QObject::connect(&manager, &BatchSubtitleManager::itemsChanged, &manager, [&] {
+                    if (!swapped && harness.stage("a.mp4").kind == Kind::translating)
+                        swap();
+                });
+                ASSERT_TRUE(harness.waitForEnd(manager.run().generateAndBurn()));
+                ASSERT_TRUE(swapped);
+                EXPECT_EQ(harness.stage("a.mp4"), goneDuringRun) << harness.stage("a.mp4").debugText().toStdString();
+                EXPECT_EQ(harness.stage("b.mp4"), stale) << harness.stage("b.mp4").debugText().toStdString();
+                if (moment == Moment::secondStart) {
+                    ASSERT_TRUE(harness.waitForEnd(manager.run().retryAllFailed()));
+                    EXPECT_EQ(harness.stage("a.mp4"), stale) << harness.stage("a.mp4").debugText().toStdString();
+                    EXPECT_EQ(harness.stage("b.mp4"), stale) << harness.stage("b.mp4").debugText().toStdString();
+                    manager.setSelectedIDs({"a.mp4", "b.mp4"});
+                    ASSERT_TRUE(harness.waitForEnd(manager.run().generateAndBurn()));
+                    EXPECT_EQ(harness.stage("a.mp4"), stale);
+                    EXPECT_EQ(harness.stage("b.mp4"), stale);
+                }
+            }
+            EXPECT_EQ(filesBelow(other), planted);
+            const QMap<QString, QByteArray> made = filesBelow(moved);
+            for (auto file = made.cbegin(); file != made.cend(); ++file)
+                EXPECT_FALSE(file.value().contains("foreign")) << file.key().toStdString();
+
+            // Taken again: the folder there now is the user's choice.
+            if (subtitleFolder)
+                manager.intake().clearList();
+            take();
+            ASSERT_TRUE(batchtest::waitFor([&] {
+                return manager.items().size() == 2 && !harness.stage("b.mp4").isFailed()
+                    && manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready;
+            })) << harness.stage("b.mp4").debugText().toStdString();
+            manager.setSelectedIDs({"b.mp4"});
+            ASSERT_TRUE(harness.waitForEnd(manager.run().generateSubtitles()));
+            EXPECT_EQ(harness.stage("b.mp4").kind, Kind::done) << harness.stage("b.mp4").debugText().toStdString();
+        }
     }
 }

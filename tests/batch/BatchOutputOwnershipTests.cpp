@@ -406,3 +406,235 @@ TEST(BatchOutputOwnership, ARescanNeverListsTheBatchsOwnBurnedVideos)
         EXPECT_TRUE(manager->intake().scanState().message.text().contains(QStringLiteral("批量字幕自己压制的成品")));
     }
 }
+
+// The list reads a video as finished from the files at its output names
+// only when the batch wrote them: at a scan, at adding the video, after a
+// setting change and after choosing the output folder (again), a user's
+// file or a link at the burned video's name or at the subtitle's makes
+// nothing done; the row says the name is taken and offers to replace it,
+// before any work is spent on the video. A user's file at a name the burn
+// would not write now (another naming style) is simply no output.
+TEST(BatchOutputOwnership, OnlyTheBatchsOwnFilesFinishAVideoOnTheList)
+{
+    enum class Moment { rescan, addedFiles, settingChanged, outputFolderChosenAgain };
+    enum class Holding { bothOwn, usersBurnedVideo, linkAtBurnedVideo, usersSubtitle, usersVideoUnderAnotherStyle };
+    const QList<std::pair<Moment, const char *>> moments{{Moment::rescan, "rescan"},
+                                                         {Moment::addedFiles, "added files"},
+                                                         {Moment::settingChanged, "burn switch turned on"},
+                                                         {Moment::outputFolderChosenAgain, "output folder chosen again"}};
+    const QList<std::pair<Holding, const char *>> holdings{
+        {Holding::bothOwn, "both the batch's own"},
+        {Holding::usersBurnedVideo, "the user's video at the burned name"},
+        {Holding::linkAtBurnedVideo, "a link at the burned name"},
+        {Holding::usersSubtitle, "the user's file at the subtitle's name"},
+        {Holding::usersVideoUnderAnotherStyle, "the user's video under another naming style's name"}};
+    for (const auto &[moment, momentText] : moments) {
+        for (const auto &[holding, holdingText] : holdings) {
+            SCOPED_TRACE(std::string(momentText) + " / " + holdingText);
+            batchtest::ScriptedOpenPanel panel;
+            batchtest::ScriptedAlerts alerts;
+            BatchSubtitleManager::Services services;
+            services.openPanel = &panel;
+            services.alerts = &alerts;
+            RunHarness harness(services);
+            BatchSubtitleManager &manager = *harness.manager;
+            BatchSubtitleStyle style = manager.style();
+            style.subtitleMode = BilingualDisplayMode::originalOnly;
+            manager.setStyle(style);
+            manager.setIncludesBurn(moment != Moment::settingChanged);
+            const QString videos = harness.videoFolder();
+            QDir().mkpath(videos);
+            ASSERT_TRUE(QFile::copy(clipTemplate(), QDir(videos).filePath("clip.mp4")));
+            testsupport::writeFile(QDir(videos).filePath("clip.srt"), "1\n00:00:00,000 --> 00:00:01,000\nHello.\n");
+            const QList<QUrl> handed{QUrl::fromLocalFile(QDir(videos).filePath("clip.mp4"))};
+            const auto listIt = [&] {
+                if (moment == Moment::addedFiles)
+                    manager.intake().addFiles(handed);
+                else
+                    manager.intake().scan(QUrl::fromLocalFile(videos));
+                ASSERT_TRUE(batchtest::waitFor([&] {
+                    return manager.items().size() == 1
+                        && manager.intake().scanState().kind == BatchIntake::ScanState::Kind::ready;
+                }));
+            };
+            const QString chosen = harness.folder.filePath("chosen");
+            if (moment == Moment::outputFolderChosenAgain) {
+                QDir().mkpath(chosen);
+                OpenPanelResult answer;
+                answer.urls << QUrl::fromLocalFile(chosen);
+                panel.answers << answer;
+                manager.outputs().chooseOutputFolder();
+            }
+            listIt();
+            ASSERT_EQ(harness.stage("clip.mp4").kind, Kind::srtReady);
+
+            const BatchSubtitleItem item = *manager.item("clip.mp4");
+            const QString subtitle = manager.outputs().outputURL(item, QString(), "original.srt").toLocalFile();
+            const QString burned = burnedVideoPath(manager, "clip.mp4");
+            ASSERT_TRUE(batchtest::writeBatchOutput(subtitle, "1\n00:00:00,000 --> 00:00:01,000\nHello.\n"));
+            QByteArray video = testsupport::readFile(clipTemplate());
+            QString taken;
+            switch (holding) {
+            case Holding::bothOwn:
+                ASSERT_TRUE(batchtest::writeBatchOutput(burned, video));
+                break;
+            case Holding::usersBurnedVideo:
+                testsupport::writeFile(burned, video);
+                taken = burned;
+                break;
+            case Holding::linkAtBurnedVideo: {
+                const QString own = harness.folder.filePath("own-cut.mp4");
+                testsupport::writeFile(own, video);
+                ASSERT_TRUE(QFile::link(own, burned));
+                taken = burned;
+                break;
+            }
+            case Holding::usersSubtitle:
+                QFile::remove(subtitle);
+                testsupport::writeFile(subtitle, "1\n00:00:00,000 --> 00:00:01,000\nThe user's own.\n");
+                taken = subtitle;
+                break;
+            case Holding::usersVideoUnderAnotherStyle: {
+                const QString other = manager.outputs()
+                                          .outputURL(item,
+                                                     BatchOutputNaming::videoSuffix(BilingualDisplayMode::originalOnly,
+                                                                                    BatchNamingStyle::languageTag,
+                                                                                    manager.outputs().languageTag()),
+                                                     "mp4")
+                                          .toLocalFile();
+                ASSERT_NE(other, burned);
+                testsupport::writeFile(other, video);
+                break;
+            }
+            }
+
+            switch (moment) {
+            case Moment::rescan:
+            case Moment::addedFiles:
+                manager.intake().clearList();
+                listIt();
+                break;
+            case Moment::settingChanged:
+                manager.setIncludesBurn(true);
+                break;
+            case Moment::outputFolderChosenAgain: {
+                OpenPanelResult answer;
+                answer.urls << QUrl::fromLocalFile(chosen);
+                panel.answers << answer;
+                manager.outputs().chooseOutputFolder();
+                break;
+            }
+            }
+
+            const BatchSubtitleStage stage = harness.stage("clip.mp4");
+            if (taken.isEmpty()) {
+                EXPECT_EQ(stage, BatchSubtitleStage(holding == Holding::bothOwn ? Kind::done : Kind::translated))
+                    << stage.debugText().toStdString();
+                continue;
+            }
+            EXPECT_EQ(stage, BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QFileInfo(taken).fileName()),
+                                                        BatchTakenName::at(taken)))
+                << stage.debugText().toStdString();
+            // A user's file at the burned name is in the way only while the
+            // tab burns: without burning the subtitle finishes the video.
+            if (taken == burned) {
+                manager.setIncludesBurn(false);
+                EXPECT_EQ(harness.stage("clip.mp4"), BatchSubtitleStage(Kind::done))
+                    << harness.stage("clip.mp4").debugText().toStdString();
+                manager.setIncludesBurn(true);
+                EXPECT_EQ(harness.stage("clip.mp4"), stage) << harness.stage("clip.mp4").debugText().toStdString();
+            }
+            // The row's 替换…: only on yes the very file goes, and the video
+            // is made in full.
+            alerts.answer = true;
+            ASSERT_TRUE(stage.takenName);
+            ASSERT_TRUE(manager.outputs().replaceTakenName(*stage.takenName));
+            EXPECT_FALSE(QFileInfo(taken).exists() || QFileInfo(taken).isSymLink());
+            if (holding == Holding::linkAtBurnedVideo)
+                EXPECT_TRUE(QFileInfo::exists(harness.folder.filePath("own-cut.mp4"))) << "the link went, not its file";
+            else
+                EXPECT_FALSE(trashedFrom(taken).isEmpty());
+            manager.setSelectedIDs({"clip.mp4"});
+            ASSERT_TRUE(harness.waitForEnd(manager.run().retryFailed({"clip.mp4"})));
+            EXPECT_EQ(harness.stage("clip.mp4"), BatchSubtitleStage(Kind::done))
+                << harness.stage("clip.mp4").debugText().toStdString();
+            EXPECT_TRUE(BatchOutputMark::isOwn(taken));
+        }
+    }
+}
+
+// Every output a user's file kept from its name gets the row's offer, the
+// additional subtitle as well as the burned video: asked first, the very
+// file found goes to the Trash and the output is written, the batch's own
+// from then on. The additional subtitle is written as the run made it,
+// without translating again; a file put there since the run is not the one
+// the user agreed to.
+TEST(BatchOutputOwnership, TheRowOffersToReplaceTheUsersFileForEveryOutput)
+{
+    ASSERT_TRUE(testsupport::haveFFmpeg());
+    for (const Place place : {Place::defaultSubfolder, Place::besideSources, Place::chosenFolder}) {
+        for (const Output output : outputsIn(place)) {
+            SCOPED_TRACE(std::string(outputName(output)) + " / " + placeName(place));
+            batchtest::ScriptedAlerts alerts;
+            const Scene scene(place, output == Output::recognisedSubtitle, &alerts);
+            BatchSubtitleManager &manager = scene.manager();
+            const QString at = scene.path(output);
+            const QByteArray bytes = scene.hold(output, Holder::usersFile);
+            ASSERT_TRUE(scene.harness->waitForEnd(scene.run(output == Output::burnedVideo)));
+            const int sentBefore = int(scene.harness->adapter->sentBatches.size());
+
+            const auto replace = [&] {
+                if (output == Output::additionalSubtitle)
+                    return manager.replaceRefusedExports(QStringLiteral("clip.mp4"));
+                const std::optional<BatchTakenName> taken = scene.item().stage.takenName;
+                return taken && manager.outputs().replaceTakenName(*taken);
+            };
+            if (output == Output::additionalSubtitle) {
+                ASSERT_EQ(scene.item().refusedExports.size(), 1);
+                EXPECT_EQ(scene.item().refusedExports.first().taken, BatchTakenName::at(at));
+                EXPECT_TRUE(scene.item().exportNote->detail.text().contains(QStringLiteral("「替换…」")))
+                    << scene.item().exportNote->detail.text().toStdString();
+            } else {
+                ASSERT_TRUE(scene.item().stage.takenName.has_value());
+            }
+
+            // Declined: nothing moves.
+            alerts.answer = false;
+            EXPECT_FALSE(replace());
+            EXPECT_EQ(alerts.asked.size(), 1);
+            EXPECT_EQ(testsupport::readFile(at), bytes);
+
+            alerts.answer = true;
+            ASSERT_TRUE(replace());
+            EXPECT_EQ(trashedFrom(at), bytes);
+            if (output != Output::additionalSubtitle) {
+                ASSERT_TRUE(scene.harness->waitForEnd(manager.run().retryFailed({QStringLiteral("clip.mp4")})));
+            } else {
+                // Written from what the run made: no second translation.
+                EXPECT_EQ(scene.harness->adapter->sentBatches.size(), sentBefore);
+                EXPECT_TRUE(scene.item().refusedExports.isEmpty());
+                EXPECT_FALSE(scene.item().exportNote.has_value());
+                EXPECT_TRUE(testsupport::readFile(at).contains("Hello there, this is the first line."))
+                    << testsupport::readFile(at).toStdString();
+            }
+            EXPECT_EQ(scene.harness->stage(QStringLiteral("clip.mp4")), BatchSubtitleStage(Kind::done))
+                << scene.harness->stage(QStringLiteral("clip.mp4")).debugText().toStdString();
+            EXPECT_TRUE(BatchOutputMark::isOwn(at));
+        }
+    }
+    // A file put under the additional subtitle's name since the run is not
+    // the one the offer is about.
+    batchtest::ScriptedAlerts alerts;
+    const Scene scene(Place::defaultSubfolder, false, &alerts);
+    const QString at = scene.path(Output::additionalSubtitle);
+    scene.hold(Output::additionalSubtitle, Holder::usersFile);
+    ASSERT_TRUE(scene.harness->waitForEnd(scene.run(false)));
+    const QString another = at + QStringLiteral(".another");
+    testsupport::writeFile(another, "another file");
+    ASSERT_EQ(::rename(QFile::encodeName(another).constData(), QFile::encodeName(at).constData()), 0);
+    alerts.answer = true;
+    EXPECT_FALSE(scene.manager().replaceRefusedExports(QStringLiteral("clip.mp4")));
+    EXPECT_EQ(testsupport::readFile(at), QByteArray("another file"));
+    EXPECT_TRUE(trashedFrom(at).isEmpty());
+    EXPECT_EQ(scene.item().refusedExports.size(), 1);
+}

@@ -61,19 +61,19 @@ struct StagesFixture {
         list.selected.insert(name);
         return list.listed.last();
     }
-    // The translated subtitle and the burned video an item's run writes
+    // The translated subtitle and the burned video an item's run wrote
     // with the batch's first settings.
     void writeSubtitle(const BatchSubtitleItem &item)
     {
         const QUrl url = outputs.outputURL(item, QString(), QStringLiteral("translated.srt"));
         QDir().mkpath(QFileInfo(url.toLocalFile()).path());
-        testsupport::writeFile(url.toLocalFile(), "1\n00:00:00,000 --> 00:00:01,000\nhi\n");
+        EXPECT_TRUE(batchtest::writeBatchOutput(url.toLocalFile(), "1\n00:00:00,000 --> 00:00:01,000\nhi\n"));
     }
     void writeVideo(const BatchSubtitleItem &item)
     {
         const QUrl url = outputs.outputURL(item, QStringLiteral("_字幕烧录"), QStringLiteral("mp4"));
         QDir().mkpath(QFileInfo(url.toLocalFile()).path());
-        testsupport::writeFile(url.toLocalFile(), "video");
+        EXPECT_TRUE(batchtest::writeBatchOutput(url.toLocalFile(), "video"));
     }
 };
 

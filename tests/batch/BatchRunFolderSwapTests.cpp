@@ -95,6 +95,10 @@ TEST(BatchRunFolderSwaps, NothingIsReadOrWrittenThroughAFolderSwappedDuringARun)
     ASSERT_TRUE(testsupport::haveFFmpeg());
     using S = BatchSubtitleStage;
     const S done(Kind::done);
+    // The output folder here is the one the user chose: a swap of it makes
+    // every other video whose outputs go there stale until it is chosen
+    // again, the finished ones too.
+    const S outputStale = S::failed(BatchItemMessages::outputFolderReplacedSinceChosen());
     const QList<Case> cases{
         // Videos without subtitles: recognised, their subtitle written
         // beside them, translated into the output folder, burned.
@@ -102,26 +106,26 @@ TEST(BatchRunFolderSwaps, NothingIsReadOrWrittenThroughAFolderSwappedDuringARun)
          "recognise: the video's folder before the first video"},
         {Setup::recognised, Moment::recognising, Folder::source, S::failed(sourceGone), Kind::pendingSRT,
          "recognise: the video's folder while it is recognised"},
-        {Setup::recognised, Moment::recognising, Folder::output, S::failed(outputGone), Kind::srtReady,
+        {Setup::recognised, Moment::recognising, Folder::output, S::failed(outputGone), outputStale,
          "recognise: the output folder while a video is recognised"},
         {Setup::recognised, Moment::burning, Folder::source, S::failed(sourceGone), Kind::translated,
          "recognise: the video's folder as its burn starts"},
-        {Setup::recognised, Moment::burning, Folder::output, S::failed(outputGone), Kind::translated,
+        {Setup::recognised, Moment::burning, Folder::output, S::failed(outputGone), outputStale,
          "recognise: the output folder as a burn starts"},
         {Setup::recognised, Moment::betweenTwoVideos, Folder::source, done, S::failed(sourceGone),
          "recognise: the videos' folder between two burns"},
-        {Setup::recognised, Moment::betweenTwoVideos, Folder::output, done, S::failed(outputGone),
+        {Setup::recognised, Moment::betweenTwoVideos, Folder::output, outputStale, S::failed(outputGone),
          "recognise: the output folder between two burns"},
         // Videos whose subtitles lie in a folder of their own.
         {Setup::sidecars, Moment::runStart, Folder::subtitle, S::failed(subtitleGone), Kind::srtReady,
          "sidecars: the subtitles' folder before the first video"},
         {Setup::sidecars, Moment::runStart, Folder::source, S::failed(sourceGone), Kind::translated,
          "sidecars: the videos' folder before the first video"},
-        {Setup::sidecars, Moment::runStart, Folder::output, S::failed(outputGone), Kind::srtReady,
+        {Setup::sidecars, Moment::runStart, Folder::output, S::failed(outputGone), outputStale,
          "sidecars: the output folder before the first video"},
         {Setup::sidecars, Moment::preparing, Folder::subtitle, S::failed(subtitleGone), Kind::srtReady,
          "sidecars: the subtitles' folder as a video is prepared"},
-        {Setup::sidecars, Moment::preparing, Folder::output, S::failed(outputGone), Kind::srtReady,
+        {Setup::sidecars, Moment::preparing, Folder::output, S::failed(outputGone), outputStale,
          "sidecars: the output folder as a video is prepared"},
         {Setup::sidecars, Moment::burning, Folder::subtitle, done, done,
          "sidecars: the subtitles' folder once they are read"},

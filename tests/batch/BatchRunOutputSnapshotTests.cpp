@@ -92,7 +92,8 @@ TEST(BatchRunOutputSnapshot, AVideoIsBurnedFromTheFileItsPrepareWroteWhateverCha
                                                EditExportProgressCallback onProgress) {
                 burns << Burn{destination.toLocalFile(), plan.subtitleBurn ? plan.subtitleBurn->cues : TimedTexts{}};
                 return EditExportSession::exportEditPlan(source, destination, plan, optimizeForStreaming,
-                                                         std::move(onHandle), std::move(onProgress));
+                                                         std::move(onHandle), std::move(onProgress))
+                .then([] { return LocalizedMessage(); });
             };
             RunHarness harness(services);
             BatchSubtitleManager &manager = *harness.manager;

@@ -2,6 +2,7 @@
 
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchBurnPhase.h"
 #include "batch/run/BatchRunControl.h"
 #include "media/MediaProbe.h"
 #include "subtitles/text/SRTCodec.h"
@@ -106,7 +107,8 @@ TEST(BatchRunStyleSnapshot, AVideoIsBurnedWholeInTheStyleItsBurnStartedWith)
                                              EditExportProgressCallback onProgress) {
             exports << Export{destination, plan};
             return EditExportSession::exportEditPlan(source, destination, plan, optimizeForStreaming,
-                                                     std::move(onHandle), std::move(onProgress));
+                                                     std::move(onHandle), std::move(onProgress))
+                .then([] { return LocalizedMessage(); });
         };
         RunHarness harness(services);
         BatchSubtitleManager &manager = *harness.manager;
@@ -150,7 +152,7 @@ TEST(BatchRunStyleSnapshot, AVideoIsBurnedWholeInTheStyleItsBurnStartedWith)
         expected.fontSize = style.landscape.fontSize;
         expected.verticalPosition = style.landscape.verticalPosition;
         std::tie(expected.videoBitrate, expected.audioBitrate) =
-            BatchRunControl::burnBitrates(style.videoQuality, item.pixelHeight);
+            BatchBurnPhase::burnBitrates(style.videoQuality, item.pixelHeight);
         expected.fontChoice = style.fontChoice;
         expected.emphasis = style.emphasis;
         ASSERT_TRUE(exports[0].plan.subtitleBurn.has_value());

@@ -6,6 +6,7 @@
 #include "batch/intake/BatchIntake.h"
 #include "batch/list/BatchSubtitleServices.h"
 #include "batch/outputs/BatchOutputs.h"
+#include "batch/run/BatchBurnPhase.h"
 #include "batch/run/BatchRunControl.h"
 #include "media/FFmpegDecoders.h"
 #include "media/MediaProbe.h"
@@ -651,7 +652,7 @@ TEST(BatchRun, BitratesFollowTheQualityChoiceAndThePictureHeight)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.height);
-        const auto [video, audio] = BatchRunControl::burnBitrates(c.quality, c.height);
+        const auto [video, audio] = BatchBurnPhase::burnBitrates(c.quality, c.height);
         EXPECT_EQ(video, c.video);
         EXPECT_EQ(audio, c.audio);
     }

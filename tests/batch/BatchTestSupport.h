@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batch/common/BatchFileSystem.h"
+#include "batch/common/BatchOutputMark.h"
 #include "batch/intake/BatchIntake.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "recognition/TranscribeOptions.h"
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QTest>
@@ -29,6 +31,25 @@ inline bool waitFor(const std::function<bool()> &condition, int timeoutMs = 1200
         QTest::qWait(5);
     }
     return true;
+}
+
+// Makes the file at `path` one the batch wrote itself, through the same
+// mark a run puts on its outputs: a test's stand-in for an earlier run's
+// output. A file written by hand without it is the user's.
+inline bool markAsBatchOutput(const QString &path)
+{
+    return BatchOutputMark::markPlaced(path);
+}
+
+// Writes `bytes` at `path` (making its folder) as an earlier run's output.
+inline bool writeBatchOutput(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        return false;
+    file.close();
+    return markAsBatchOutput(path);
 }
 
 // An on-device menu whose one model ("fake" / "m") is ready and is no

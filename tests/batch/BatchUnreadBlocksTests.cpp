@@ -7,6 +7,7 @@
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchRunControl.h"
 #include "subtitles/text/SRTCodec.h"
+#include "subtitles/text/TextUnits.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -292,5 +293,62 @@ TEST(BatchUnreadBlocks, HostileFilesBesideTheVideoReadAsTheTableSays)
         const BatchSubtitleItem &item = *manager.item(QStringLiteral("v.mp4"));
         EXPECT_EQ(item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0, fixture.skipped);
         EXPECT_EQ(item.unreadOriginalBlocks ? item.unreadOriginalBlocks->endsBeforeStart : 0, fixture.endsBeforeStart);
+    }
+}
+
+// What the check before a run says it will send to translation is what the
+// run sends and what its summary counts: a cue that ends before it starts
+// is in none of them, as it is in no output, whichever split timing.
+TEST(BatchRunEstimate, ACueThatEndsBeforeItStartsIsNeitherEstimatedNorSentNorCounted)
+{
+    const QString reversed = u"1\n00:00:00,000 --> 00:00:00,800\nHello there, first line.\n\n"
+                             "2\n00:00:01,500 --> 00:00:01,200\nThis line runs backwards and costs nothing.\n\n"
+                             "3\n00:00:01,000 --> 00:00:01,900\nAnd the third line.\n"_qs;
+    const int forward = int(TextUnits::characterCount(u"Hello there, first line."_qs)
+                            + TextUnits::characterCount(u"And the third line."_qs));
+    struct Case {
+        const char *name;
+        BatchSplitTiming timing;
+    };
+    for (const Case &c : {Case{"split before translation", BatchSplitTiming::beforeTranslation},
+                          Case{"split after translation", BatchSplitTiming::afterTranslation}}) {
+        SCOPED_TRACE(c.name);
+        RunHarness harness;
+        BatchSubtitleManager &manager = *harness.manager;
+        manager.setIncludesBurn(false);
+        BatchSubtitleStyle style = manager.style();
+        style.subtitleMode = BilingualDisplayMode::translatedOnly;
+        style.splitTiming = c.timing;
+        manager.setStyle(style);
+        harness.addClips({QStringLiteral("v.mp4")}, BatchSubtitleStage::Kind::srtReady);
+        const QString original = QDir(harness.videoFolder()).filePath(QStringLiteral("v.srt"));
+        testsupport::writeFile(original, reversed.toUtf8());
+        manager.setOriginalSRTURLs({{QStringLiteral("v.mp4"), QUrl::fromLocalFile(original)}});
+
+        std::optional<BatchRunEstimate> estimate;
+        manager.estimation().makeRunEstimate([&](const BatchRunEstimate &value) { estimate = value; });
+        ASSERT_TRUE(batchtest::waitFor([&] { return estimate.has_value(); }));
+        EXPECT_EQ(estimate->translationCharacters, forward);
+        EXPECT_EQ(estimate->translatedItemCount, 1);
+        const QList<SubtitleStatsRow> rows = manager.estimation().subtitleStatsRows();
+        ASSERT_EQ(rows.size(), 1);
+        EXPECT_EQ(rows[0].cueCount, 2);
+        EXPECT_EQ(rows[0].translationCharacters, forward);
+
+        const auto stop = manager.run().generateSubtitles();
+        ASSERT_TRUE(harness.waitForEnd(stop));
+        EXPECT_EQ(harness.stage("v.mp4"), BatchSubtitleStage(BatchSubtitleStage::Kind::done))
+            << harness.stage("v.mp4").message.text().toStdString();
+        int sent = 0;
+        for (const QStringList &batch : std::as_const(harness.adapter->sentBatches)) {
+            for (const QString &text : batch) {
+                EXPECT_FALSE(text.contains(u"backwards"_qs)) << "a cue no output shows is not sent";
+                sent += int(TextUnits::characterCount(text));
+            }
+        }
+        EXPECT_EQ(sent, forward);
+        ASSERT_TRUE(manager.runRecord().lastRunSummary());
+        EXPECT_EQ(manager.runRecord().lastRunSummary()->translatedCharacters, forward);
+        EXPECT_EQ(manager.runRecord().lastRunSummary()->endsBeforeStart, 1);
     }
 }

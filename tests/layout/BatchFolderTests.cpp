@@ -147,10 +147,14 @@ TEST(BatchFolders, AFilePutInTheWrongPlaceIsFound)
         const char *found; // the start of the one fault, or none
     };
     const Case cases[] = {
-        {"a run phase put among the outputs",
+        {"a source of the run control's members put among the outputs",
+         [&] { return move(QStringLiteral("run/BatchRunPlanning.cpp"), QStringLiteral("outputs/BatchRunPlanning.cpp")); },
+         [&] { return move(QStringLiteral("outputs/BatchRunPlanning.cpp"), QStringLiteral("run/BatchRunPlanning.cpp")); },
+         "outputs/BatchRunPlanning.cpp defines members of BatchRunControl"},
+        {"a run phase put among the outputs without its header",
          [&] { return move(QStringLiteral("run/BatchBurnPhase.cpp"), QStringLiteral("outputs/BatchBurnPhase.cpp")); },
          [&] { return move(QStringLiteral("outputs/BatchBurnPhase.cpp"), QStringLiteral("run/BatchBurnPhase.cpp")); },
-         "outputs/BatchBurnPhase.cpp defines members of BatchRunControl"},
+         "outputs/BatchBurnPhase.cpp defines members of BatchBurnPhase"},
         {"a header left at the top",
          [&] { return move(QStringLiteral("common/BatchRunTask.h"), QStringLiteral("BatchRunTask.h")); },
          [&] { return move(QStringLiteral("BatchRunTask.h"), QStringLiteral("common/BatchRunTask.h")); },

@@ -214,7 +214,6 @@ TEST_F(CueSelection, ACueAnEditHidesLeavesTheRowsCommandsActOn)
     EXPECT_EQ(list.selectedRows(), ids({2, 6}));
     EXPECT_EQ(list.selectionCount(), 2);
     EXPECT_EQ(list.hiddenSelectionCount(), 1);
-    EXPECT_EQ(list.toolOpeningRows(), ids({2, 6}));
 
     // A Shift-click from a hidden anchor is a plain click.
     list.setSelectionAnchorID(id(4));
@@ -309,6 +308,46 @@ TEST_F(CueSelection, ArrowKeysFollowTheShownOrder)
 
     doc.cueListView().setCueFilter(Filter::translated);
     EXPECT_EQ(doc.cueListView().moveSelection(true), std::nullopt);
+}
+
+TEST_F(CueSelection, ShiftArrowsRangeFromTheAnchorOverTheShownOrder)
+{
+    CueListViewState &list = doc.cueListView();
+    list.setCueFilter(Filter::marked);
+    list.setCueSortAscending(false); // shows 6, 4, 2, 0
+    list.selectCue(id(4), false, false);
+    struct Step {
+        const char *name;
+        bool shift;
+        bool down;
+        QList<int> selected;
+    };
+    const QList<Step> steps{
+        {"down a row as drawn", true, true, {4, 2}},
+        {"and another", true, true, {4, 2, 0}},
+        {"held on the last row", true, true, {4, 2, 0}},
+        {"back up shrinks", true, false, {4, 2}},
+        {"back to the anchor", true, false, {4}},
+        {"past the anchor, the other way", true, false, {6, 4}},
+        {"a plain arrow steps from the moving end", false, true, {4}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.shift ? list.extendSelection(step.down) : list.moveSelection(step.down);
+        QSet<QUuid> expected;
+        for (int position : step.selected)
+            expected.insert(id(position));
+        EXPECT_EQ(list.selectedCueIDs(), expected);
+    }
+    // A Ctrl-made pair has no moving end: a plain arrow goes to the first row.
+    list.selectCue(id(2), false, true);
+    ASSERT_EQ(list.selectedCueIDs(), ids({4, 2}));
+    EXPECT_EQ(list.moveSelection(true), id(6));
+    // Without an anchor the list shows, Shift moves as a plain arrow and sets one.
+    list.clearSelection();
+    EXPECT_EQ(list.extendSelection(true), id(6));
+    EXPECT_EQ(list.selectionAnchorID(), id(6));
+    EXPECT_EQ(doc.undoManager()->count(), 0);
 }
 
 TEST_F(CueSelection, FilterChangePrunesSelectionAndAnchor)

@@ -431,8 +431,6 @@ TEST(CueListViewState, ToolsOpenOnTheSelectedRowsThatExist)
         rig.list.setSelectedCueIDs(selected);
         EXPECT_EQ(rig.list.selectedRows(), known);
         EXPECT_EQ(rig.list.toolOpening(), c.opening);
-        EXPECT_EQ(rig.list.toolOpeningRows(),
-                  c.opening == CueToolOpening::selectedRows ? std::optional(known) : std::nullopt);
     }
 }
 

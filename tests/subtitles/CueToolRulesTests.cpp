@@ -87,13 +87,12 @@ TEST(CueToolRules, ToolsOpenOnWhatTheSelectionSays)
         const Target opening = CueTimeShift::openingTimeShiftTarget(list.toolOpening());
         EXPECT_EQ(opening, c.shiftTarget);
         EXPECT_EQ(doc.timeShift().earliestStart(opening, list.selectedCueIDs()), c.earliestStart);
-        std::optional<QSet<QUuid>> rows;
         if (c.rows) {
-            rows.emplace();
+            QSet<QUuid> rows;
             for (int position : *c.rows)
-                rows->insert(doc.cues()[position].id);
+                rows.insert(doc.cues()[position].id);
+            EXPECT_EQ(list.selectedRows(), rows);
         }
-        EXPECT_EQ(list.toolOpeningRows(), rows);
         // Confirming the shift at the start it opens on moves nothing.
         EXPECT_EQ(doc.timeShift().shiftTimesToStartAt(opening, list.selectedCueIDs(), c.earliestStart), 0);
     }

@@ -1,5 +1,6 @@
 #include "batch/common/BatchSourcePins.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,20 +22,41 @@ std::optional<PinnedOutputFolders::Identity> fileIdentityAt(const QString &path)
 
 } // namespace
 
-Pins pinsOf(const QUrl &video, bool addedByItself)
+Pins pinsOf(const QUrl &video, bool addedByItself, const std::optional<QUrl> &subtitle)
 {
     const QFileInfo file(video.toLocalFile());
-    return Pins{PinnedOutputFolders::identityAt(file.absolutePath()),
-                addedByItself ? fileIdentityAt(file.absoluteFilePath()) : std::nullopt};
+    Pins pins{PinnedOutputFolders::identityAt(file.absolutePath()),
+              addedByItself ? fileIdentityAt(file.absoluteFilePath()) : std::nullopt, std::nullopt};
+    // One beside the video is in the folder pinned already.
+    if (subtitle) {
+        const QString folder = QFileInfo(subtitle->toLocalFile()).absolutePath();
+        if (QDir::cleanPath(folder) != QDir::cleanPath(file.absolutePath()))
+            pins.subtitleFolder = folderPin(folder);
+    }
+    return pins;
+}
+
+std::optional<BatchFolderPin> folderPin(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    if (const std::optional<PinnedOutputFolders::Identity> identity = PinnedOutputFolders::identityAt(path))
+        return BatchFolderPin{path, *identity};
+    return std::nullopt;
+}
+
+bool isReplaced(const BatchFolderPin &pin)
+{
+    return PinnedOutputFolders::identityAt(pin.path) != pin.identity;
 }
 
 void apply(BatchSubtitleItem &item, const Pins &pins)
 {
     item.folderIdentity = pins.folder;
     item.fileIdentity = pins.file;
+    item.subtitleFolderPin = pins.subtitleFolder;
 }
 
-std::optional<LocalizedMessage> replacement(const BatchSubtitleItem &item)
+std::optional<LocalizedMessage> videoReplacement(const BatchSubtitleItem &item)
 {
     const QFileInfo video(item.url.toLocalFile());
     if (item.folderIdentity && PinnedOutputFolders::identityAt(video.absolutePath()) != item.folderIdentity)
@@ -44,6 +66,20 @@ std::optional<LocalizedMessage> replacement(const BatchSubtitleItem &item)
         if (now && now != item.fileIdentity)
             return BatchItemMessages::videoReplacedSinceListed();
     }
+    return std::nullopt;
+}
+
+bool subtitleFolderReplaced(const BatchSubtitleItem &item)
+{
+    return item.subtitleFolderPin && isReplaced(*item.subtitleFolderPin);
+}
+
+std::optional<LocalizedMessage> replacement(const BatchSubtitleItem &item)
+{
+    if (std::optional<LocalizedMessage> video = videoReplacement(item))
+        return video;
+    if (subtitleFolderReplaced(item))
+        return BatchItemMessages::subtitleFolderReplacedSinceListed();
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #include "batch/common/BatchSubtitleTypes.h"
 
+#include "services/ListText.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "translation/TranslationLanguage.h"
@@ -119,10 +120,24 @@ void BatchSubtitleItem::setLanguageSkip(const std::optional<LocalizedMessage> &n
     skipLanguageName = languageName;
 }
 
-void BatchSubtitleItem::markTranslated(const std::optional<BatchContainerNote> &note)
+void BatchSubtitleItem::markTranslated(const QList<LocalizedMessage> &failures, const QList<BatchRefusedExport> &refused)
 {
     stage = BatchSubtitleStage::Kind::translated;
-    exportNote = note;
+    exportFailures = failures;
+    refusedExports = refused;
+    exportNote = BatchItemMessages::exportFailureNote(exportFailures, !refusedExports.isEmpty());
+}
+
+void BatchSubtitleItem::forgetRefusedExport(const QString &path)
+{
+    for (qsizetype index = 0; index < refusedExports.size(); ++index) {
+        if (refusedExports[index].taken.path != path)
+            continue;
+        exportFailures.removeOne(refusedExports[index].line);
+        refusedExports.removeAt(index);
+        break;
+    }
+    exportNote = BatchItemMessages::exportFailureNote(exportFailures, !refusedExports.isEmpty());
 }
 
 void BatchSubtitleItem::markFailed(const LocalizedMessage &errorDescription)
@@ -261,6 +276,16 @@ LocalizedMessage subtitleFolderReplaced()
     return localizedMessage("字幕文件所在的文件夹在处理期间被移走或替换，没有从中读取");
 }
 
+LocalizedMessage subtitleFolderReplacedSinceListed()
+{
+    return localizedMessage("字幕文件所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取；请把视频和字幕重新加入列表");
+}
+
+LocalizedMessage outputFolderReplacedSinceChosen()
+{
+    return localizedMessage("选定的输出目录在选定之后被移走或换成了别的文件夹，没有往里写；请重新选择输出目录");
+}
+
 LocalizedMessage sourceFolderReplacedSinceListed()
 {
     return localizedMessage("视频所在的文件夹在列入列表之后被移走或换成了别的文件夹，没有从中读取，也没有往里写；请重新扫描这个文件夹");
@@ -278,6 +303,20 @@ LocalizedMessage subtitleNameTaken(const QString &fileName, const LocalizedMessa
                                   "文件名，为了不覆盖它，这一条不做识别。让它能读以后重新扫描，就会直接采用它；或者把它"
                                   "挪走、改名后重新扫描。",
                                   {verbatimMessage(fileName), reason});
+}
+
+std::optional<BatchContainerNote> exportFailureNote(const QList<LocalizedMessage> &failures, bool offersReplace)
+{
+    if (failures.isEmpty())
+        return std::nullopt;
+    const LocalizedMessage listed = listMessage(std::vector<LocalizedMessage>(failures.cbegin(), failures.cend()));
+    LocalizedMessage detail =
+        joinedMessage(joinedMessage(localizedMessage("主字幕已就绪、可以正常压制；这几份附加导出没写成功："), listed),
+                      localizedMessage("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。"));
+    if (offersReplace)
+        detail = joinedMessage(detail, localizedMessage("同名文件不是批量字幕生成的，没有动它；要用这次的附加字幕替换它，"
+                                                        "点这一行的「替换…」（它会先移到回收站）。"));
+    return BatchContainerNote{localizedMessage("附加导出失败"), detail};
 }
 
 LocalizedMessage outputNameTaken(const QString &fileName)

@@ -40,6 +40,13 @@ struct BatchTakenName {
     friend bool operator==(const BatchTakenName &, const BatchTakenName &) = default;
 };
 
+// A folder as the list took it: its path then and the directory it was.
+struct BatchFolderPin {
+    QString path;
+    PinnedOutputFolders::Identity identity;
+    friend bool operator==(const BatchFolderPin &, const BatchFolderPin &) = default;
+};
+
 // Where one video of the batch list stands.
 struct BatchSubtitleStage {
     enum class Kind { pendingSRT, generatingSRT, srtReady, translating, translated, burning, done, failed };
@@ -105,6 +112,17 @@ struct BatchUnreadBlocks {
     friend bool operator==(const BatchUnreadBlocks &, const BatchUnreadBlocks &) = default;
 };
 
+// An additional subtitle a run made but did not write, as a file the batch
+// did not write holds its name: its line in the row's note, the file found
+// there, and the text it would have written, for the row's offer to
+// replace that file.
+struct BatchRefusedExport {
+    LocalizedMessage line;
+    BatchTakenName taken;
+    QString text;
+    friend bool operator==(const BatchRefusedExport &, const BatchRefusedExport &) = default;
+};
+
 // One video of the batch list. Its identity everywhere is relativePath.
 struct BatchSubtitleItem {
     QUrl url;
@@ -129,16 +147,25 @@ struct BatchSubtitleItem {
     std::optional<BatchContainerNote> containerNote;
     std::optional<BatchContainerNote> originalSRTNote;
     std::optional<BatchContainerNote> exportNote;
+    // What the note lists, and those of them a user's file stopped.
+    QList<LocalizedMessage> exportFailures;
+    QList<BatchRefusedExport> refusedExports;
     std::optional<BatchContainerNote> conversionNote;
     // What the last preparing could not read of the original subtitle, and
     // the last burn of the subtitle it burned.
     std::optional<BatchUnreadBlocks> unreadOriginalBlocks;
     std::optional<BatchUnreadBlocks> unreadBurnedBlocks;
+    // What the last burn noted of the video it wrote (a length it could
+    // not check): the video is there, the user should look at it.
+    std::optional<BatchContainerNote> burnNote;
     // The video's folder, and for a video added by itself the file, as the
     // list took them (BatchSourcePins): nothing is read or written for the
     // item once its path leads elsewhere. None for an item made otherwise.
     std::optional<PinnedOutputFolders::Identity> folderIdentity;
     std::optional<PinnedOutputFolders::Identity> fileIdentity;
+    // The folder of a subtitle handed in with the video from another
+    // folder, as the list took it.
+    std::optional<BatchFolderPin> subtitleFolderPin;
 
     const QString &id() const { return relativePath; }
     // The row's word on the two above; none when everything was read.
@@ -152,7 +179,11 @@ struct BatchSubtitleItem {
     // The item changes the run phases apply through the manager's logged update.
     void setLanguageSkip(const std::optional<LocalizedMessage> &note,
                          const std::optional<LocalizedMessage> &languageName);
-    void markTranslated(const std::optional<BatchContainerNote> &exportNote);
+    // The subtitle is made; `failures` name the additional ones that were
+    // not written, `refused` those of them a user's file stopped.
+    void markTranslated(const QList<LocalizedMessage> &failures = {}, const QList<BatchRefusedExport> &refused = {});
+    // The refused additional subtitle at `path` is written now: off the note.
+    void forgetRefusedExport(const QString &path);
     void markFailed(const LocalizedMessage &errorDescription);
     void markFailed(const LocalizedMessage &label, const LocalizedMessage &errorDescription);
     void markNoPlaceForSubtitle();
@@ -278,6 +309,8 @@ struct BatchRunSummary {
     // videos they belong to.
     int endsBeforeStart = 0;
     int videosWithEndsBeforeStart = 0;
+    // Burned videos the burn could not check whole, each with its row's note.
+    int videosToCheck = 0;
 
     QString headline() const;
     friend bool operator==(const BatchRunSummary &, const BatchRunSummary &) = default;
@@ -319,6 +352,10 @@ LocalizedMessage undecodableVideo();
 LocalizedMessage outputFolderReplaced();
 LocalizedMessage sourceFolderReplaced();
 LocalizedMessage subtitleFolderReplaced();
+// A folder swapped since the list took it (the subtitle's) or the user
+// chose it (the output folder): the item stays stale until then again.
+LocalizedMessage subtitleFolderReplacedSinceListed();
+LocalizedMessage outputFolderReplacedSinceChosen();
 // The video's folder, or the video added by itself, is no longer the one
 // the list took: nothing is read from or written there until it is listed
 // again.
@@ -331,4 +368,8 @@ LocalizedMessage subtitleNameTaken(const QString &fileName, const LocalizedMessa
 // A file the batch did not write holds one of the item's output names: it
 // is left as it is, and the row offers to replace it.
 LocalizedMessage outputNameTaken(const QString &fileName);
+// The note on a video whose additional subtitles in `failures` were not
+// written; none without failures. With `offersReplace` it says how to
+// replace the files that hold their names.
+std::optional<BatchContainerNote> exportFailureNote(const QList<LocalizedMessage> &failures, bool offersReplace);
 } // namespace BatchItemMessages

@@ -98,6 +98,12 @@ std::optional<BatchRunEstimation::SubtitleMeasure> BatchRunEstimation::measureSu
     SubtitleMeasure measure;
     measure.unreadBlocks = int(std::min<qsizetype>(reading.skippedBlocks, std::numeric_limits<int>::max()));
     for (const TimedText &cue : std::as_const(reading.cues)) {
+        // A cue that ends before it starts is left out of every output and
+        // of what is sent to translation: nothing of it is counted.
+        if (cue.end < cue.start) {
+            ++measure.endsBeforeStart;
+            continue;
+        }
         measure.texts << cue.text;
         measure.characters += int(TextUnits::characterCount(cue.text));
         measure.shownCharacters += int(TextUnits::shownCharacterCount(cue.text));
@@ -110,7 +116,9 @@ void BatchRunEstimation::makeRunEstimate(Burns burnsWhat, std::function<void(con
     QList<BatchSubtitleItem> selection = list_.selectedItems();
     // A video whose folder was swapped since it was listed is another's:
     // nothing of it is read, and the run will not take it.
-    selection.removeIf([](const BatchSubtitleItem &item) { return BatchSourcePins::replacement(item).has_value(); });
+    selection.removeIf([this](const BatchSubtitleItem &item) {
+        return BatchSourcePins::replacement(item).has_value() || outputs_.chosenFolderReplacement(item).has_value();
+    });
     // A burn again of finished videos recognises and translates nothing.
     const bool translates = burnsWhat == Burns::videosToMake && runTranslates(list_.style());
     // Also without a translation: what of them cannot be read is said

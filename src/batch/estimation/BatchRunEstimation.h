@@ -77,6 +77,8 @@ public:
         int shownCharacters = 0;
         // Blocks of the file that gave no cue, counted in none of the above.
         int unreadBlocks = 0;
+        // Cues that end before they start, left out of all of the above.
+        int endsBeforeStart = 0;
     };
     static std::optional<SubtitleMeasure> measureSubtitle(const QUrl &srt);
 

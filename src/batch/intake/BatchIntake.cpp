@@ -1,5 +1,6 @@
 #include "batch/intake/BatchIntake.h"
 
+#include "batch/common/BatchFolderChoice.h"
 #include "batch/common/BatchSourcePins.h"
 #include "batch/intake/BatchVideoCandidate.h"
 #include "batch/outputs/BatchOutputNaming.h"
@@ -345,14 +346,8 @@ void BatchIntake::chooseFolder()
 {
     if (!openPanel_)
         return;
-    OpenPanelRequest request;
-    request.canChooseDirectories = true;
-    request.canChooseFiles = false;
-    request.prompt = localized("选择");
-    request.message = localized("选择要批量处理字幕的文件夹");
-    const std::optional<OpenPanelResult> result = openPanel_->runModal(request);
-    if (result && !result->urls.isEmpty())
-        scan(result->urls.first());
+    if (const std::optional<QUrl> folder = BatchFolderChoice::ask(*openPanel_, localized("选择要批量处理字幕的文件夹")))
+        scan(*folder);
 }
 
 void BatchIntake::rescan()
@@ -668,10 +663,15 @@ void BatchIntake::addFiles(const QList<QUrl> &urls)
         log(KlemvoLogger::Level::error, QStringLiteral("加入视频时略过：") + name);
     const quint64 generation = listGeneration_;
     const LocalizedMessage notice = leftOut.notice();
-    // Each video and its folder as the user handed them over.
+    // Each video and its folder as the user handed them over, and the
+    // folder of the subtitle handed in with it.
     QHash<QString, BatchSourcePins::Pins> pins;
-    for (const QUrl &video : std::as_const(videos))
-        pins.insert(video.toLocalFile(), BatchSourcePins::pinsOf(video, true));
+    for (const QUrl &video : std::as_const(videos)) {
+        const auto subtitle = subtitles.constFind(QFileInfo(video.toLocalFile()).completeBaseName().toLower());
+        pins.insert(video.toLocalFile(),
+                    BatchSourcePins::pinsOf(video, true,
+                                            subtitle == subtitles.cend() ? std::nullopt : std::optional<QUrl>(*subtitle)));
+    }
     auto *probing = new QFutureWatcher<QList<ProbeResult>>(this);
     connect(probing, &QFutureWatcherBase::finished, this,
             [this, probing, generation, videos, subtitles, refusedSubtitles, notice, pins] {

@@ -1,6 +1,11 @@
-// The batch list's edits by the user: ticking an item and removing one.
+// The batch list's edits by the user: ticking an item, removing one, and
+// replacing the user's files that kept its additional subtitles out.
 
 #include "batch/list/BatchSubtitleManager.h"
+
+#include "batch/common/BatchSubtitleFiles.h"
+#include "batch/outputs/BatchOutputs.h"
+#include "batch/stages/BatchDiskStages.h"
 
 void BatchSubtitleManager::toggleSelection(const QString &id)
 {
@@ -26,3 +31,34 @@ void BatchSubtitleManager::removeItem(const QString &id)
     setEmbeddedSubtitleTracks(tracks);
 }
 
+bool BatchSubtitleManager::replaceRefusedExports(const QString &id)
+{
+    const BatchSubtitleItem *listed = item(id);
+    // Nothing is written through a folder swapped since it was taken.
+    if (!listed || listed->refusedExports.isEmpty() || isBusy() || diskStages_->staleReason(*listed))
+        return false;
+    // Copied: each question is answered after the list may have changed.
+    const QList<BatchRefusedExport> refused = listed->refusedExports;
+    bool wrote = false;
+    for (const BatchRefusedExport &one : refused) {
+        if (!outputs_->replaceTakenName(one.taken))
+            continue;
+        const BatchSubtitleFiles::Replacement placed = BatchSubtitleFiles::replaceText(one.taken.path, one.text);
+        if (placed.kind != BatchSubtitleFiles::Replacement::Kind::placed) {
+            // Another file came under the name meanwhile: it is the one the
+            // offer is about from now on.
+            updateItem(id, [&](BatchSubtitleItem &changed) {
+                for (BatchRefusedExport &kept : changed.refusedExports) {
+                    if (kept.taken.path == one.taken.path && placed.taken)
+                        kept.taken = *placed.taken;
+                }
+            });
+            log(KlemvoLogger::Level::error, QStringLiteral("附加字幕替换后仍没写成：") + one.taken.path);
+            continue;
+        }
+        log(KlemvoLogger::Level::note, QStringLiteral("附加字幕已写出：") + one.taken.path);
+        updateItem(id, [&one](BatchSubtitleItem &changed) { changed.forgetRefusedExport(one.taken.path); });
+        wrote = true;
+    }
+    return wrote;
+}

@@ -109,6 +109,11 @@ public:
     void toggleSelection(const QString &id);
     // Takes the item off the list (never touches its files).
     void removeItem(const QString &id);
+    // The row's 替换… for the additional subtitles a user's file kept from
+    // their names: for each, asks and moves that very file to the Trash
+    // (BatchOutputs::replaceTakenName), then writes the subtitle the run
+    // made. True when any was written. Never while work is under way.
+    bool replaceRefusedExports(const QString &id);
 
 
     // --- item updates -------------------------------------------------------

@@ -2,6 +2,8 @@
 // addresses, the suffixes a finished video may carry, and the container
 // note; and the leftover partials moved aside.
 
+#include "batch/common/BatchOutputMark.h"
+#include "batch/common/BatchSubtitleFiles.h"
 #include "batch/outputs/BatchOutputFiles.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
@@ -133,11 +135,26 @@ QList<QUrl> BatchOutputs::outputVideoCandidates(const BatchSubtitleItem &item, B
 std::optional<QUrl> BatchOutputs::existingOutputVideo(const BatchSubtitleItem &item,
                                                               BilingualDisplayMode mode) const
 {
+    // A file at one of the names is the item's output only when the batch
+    // wrote it; the user's own video there finishes nothing.
     for (const QUrl &candidate : outputVideoCandidates(item, mode)) {
-        if (fileSystem().exists(candidate.toLocalFile()))
+        if (fileSystem().exists(candidate.toLocalFile()) && BatchOutputMark::isOwn(candidate.toLocalFile()))
             return candidate;
     }
     return std::nullopt;
+}
+
+QUrl BatchOutputs::burnedVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const
+{
+    return outputURL(item, BatchOutputNaming::videoSuffix(mode, list_.style().namingStyle, languageTag()),
+                     BatchOutputNaming::outputExtension(item.relativePath, list_.style().outputContainer));
+}
+
+std::optional<BatchTakenName> BatchOutputs::takenOutputName(const QUrl &output) const
+{
+    if (output.isEmpty() || !fileSystem().exists(output.toLocalFile()))
+        return std::nullopt;
+    return BatchSubtitleFiles::takenByAnother(output.toLocalFile());
 }
 
 std::optional<BatchContainerNote> BatchOutputs::containerNote(const BatchSubtitleItem &item, bool isDone) const
@@ -156,8 +173,7 @@ std::optional<BatchContainerNote> BatchOutputs::containerNote(const BatchSubtitl
     const std::optional<QUrl> existing = existingOutputVideo(item, mode);
     if (!existing)
         return std::nullopt;
-    const QUrl expected = outputURL(item, BatchOutputNaming::videoSuffix(mode, list_.style().namingStyle, languageTag()),
-                                    BatchOutputNaming::outputExtension(item.relativePath, list_.style().outputContainer));
+    const QUrl expected = burnedVideoURL(item, mode);
     const QString existingName = QFileInfo(existing->toLocalFile()).fileName();
     const QString expectedName = QFileInfo(expected.toLocalFile()).fileName();
     if (existingName == expectedName)

@@ -1,6 +1,7 @@
 // The outputs' guard before a run: every pending item has a place for its
 // subtitle, and the output folder exists or is chosen.
 
+#include "batch/common/BatchFolderChoice.h"
 #include "batch/common/BatchSourcePins.h"
 #include "batch/outputs/BatchOutputNaming.h"
 #include "batch/outputs/BatchOutputs.h"
@@ -14,7 +15,7 @@ bool BatchOutputs::everyPendingItemHasASubtitlePlace() const
     for (const BatchSubtitleItem &selected : list_.selectedItems()) {
         // No probe goes into a folder swapped since it was listed.
         if (selected.stage.kind == BatchSubtitleStage::Kind::pendingSRT && !BatchSourcePins::replacement(selected)
-            && !originalSubtitleDestination(selected))
+            && !chosenFolderReplacement(selected) && !originalSubtitleDestination(selected))
             return false;
     }
     return true;
@@ -37,17 +38,13 @@ void BatchOutputs::chooseOutputFolder()
 {
     if (!openPanel_)
         return;
-    OpenPanelRequest request;
-    request.canChooseDirectories = true;
-    request.canChooseFiles = false;
-    request.allowsMultipleSelection = false;
-    request.prompt = localized("选择");
-    request.message = localized("选择批量字幕的产物输出位置");
-    const std::optional<OpenPanelResult> result = openPanel_->runModal(request);
-    if (!result || result->urls.isEmpty())
+    const std::optional<QUrl> folder = BatchFolderChoice::ask(*openPanel_, localized("选择批量字幕的产物输出位置"));
+    if (!folder)
         return;
-    const QString chosen = QDir::cleanPath(result->urls.first().toLocalFile());
+    const QString chosen = QDir::cleanPath(folder->toLocalFile());
     setCustomOutputFolderURL(QUrl::fromLocalFile(BatchOutputNaming::outputFolderPath(chosen)));
+    // Chosen again: the folder there now is the user's choice.
+    pinChosenFolder();
     if (list_.style().outputLocation == BatchOutputLocation::sourceFolder) {
         BatchSubtitleStyle changed = list_.style();
         changed.outputLocation = BatchOutputLocation::subfolder;

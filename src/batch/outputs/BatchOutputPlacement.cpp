@@ -56,7 +56,7 @@ bool BatchOutputs::isOutputLocationWritable() const
     // through it (its videos fail before anything of them runs).
     QStringList swapped;
     for (const BatchSubtitleItem &listed : list_.items()) {
-        if (BatchSourcePins::replacement(listed))
+        if (BatchSourcePins::videoReplacement(listed))
             swapped << QDir::cleanPath(folderOf(listed.url));
     }
     const auto throughSwapped = [&swapped](const QString &path) {
@@ -76,6 +76,9 @@ bool BatchOutputs::isOutputLocationWritable() const
     const QUrl folder = !outputFolderURL_.isEmpty() ? outputFolderURL_ : customOutputFolderURL_;
     if (folder.isEmpty() || throughSwapped(folder.toLocalFile()))
         return true;
+    // Nor into a chosen folder swapped since it was chosen.
+    if (!customOutputFolderURL_.isEmpty() && folder == customOutputFolderURL_ && chosenFolderReplaced())
+        return true;
     return !BatchOutputFiles::ensureWritableFolder(folder, fileSystem());
 }
 
@@ -91,7 +94,7 @@ BatchOutputs::originalSubtitleDestination(const BatchSubtitleItem &item) const
     }
     QStringList tried{videoFolder};
     for (const QUrl &candidate : {outputFolderURL_, customOutputFolderURL_}) {
-        if (candidate.isEmpty())
+        if (candidate.isEmpty() || (candidate == customOutputFolderURL_ && chosenFolderReplaced()))
             continue;
         const QString base = QDir::cleanPath(candidate.toLocalFile());
         // Scanned items keep their subfolder, so two ep01.mp4 in different

@@ -75,9 +75,17 @@ public:
     const QUrl &outputFolderURL() const { return outputFolderURL_; }
     void setOutputFolderURL(const QUrl &value);
     // The folder the user chose for outputs (already with the output
-    // folder's name); empty when none.
+    // folder's name); empty when none. The folder chosen is pinned as the
+    // directory it is when it is set (and when it is chosen again).
     const QUrl &customOutputFolderURL() const { return customOutputFolderURL_; }
     void setCustomOutputFolderURL(const QUrl &value);
+    // The chosen folder (or the output folder in it) is no longer the
+    // directory it was when chosen: nothing is written or probed there
+    // until it is chosen again.
+    bool chosenFolderReplaced() const;
+    // Why the item's outputs have no place: they go into a chosen folder
+    // swapped since it was chosen. None otherwise.
+    std::optional<LocalizedMessage> chosenFolderReplacement(const BatchSubtitleItem &item) const;
 
     // --- output place -------------------------------------------------------
     // The chosen folder, else the scanned folder's output folder, else the
@@ -119,7 +127,13 @@ public:
     QStringList outputNameSuffixCandidates(BilingualDisplayMode mode) const;
     QStringList allOutputNameSuffixes() const;
     QList<QUrl> outputVideoCandidates(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
+    // The first candidate the batch wrote itself (BatchOutputMark); a file
+    // of the user's at a candidate name is no output.
     std::optional<QUrl> existingOutputVideo(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
+    // Where a burn with the current settings puts the item's video.
+    QUrl burnedVideoURL(const BatchSubtitleItem &item, BilingualDisplayMode mode) const;
+    // The file at `output` when one stands there that the batch did not write.
+    std::optional<BatchTakenName> takenOutputName(const QUrl &output) const;
     std::optional<BatchContainerNote> containerNote(const BatchSubtitleItem &item, bool isDone) const;
     // Gives every item of `list` output names no earlier item (nor a listed
     // video) has: an item whose files would clash is named after its whole
@@ -173,8 +187,14 @@ private:
     // Gone with the outputs: a late answer of the file manager checks it.
     std::shared_ptr<char> alive_ = std::make_shared<char>(0);
 
+    void pinChosenFolder();
+
     QUrl outputFolderURL_;
     QUrl customOutputFolderURL_;
+    // The chosen folder and the output folder in it (when it was there), as
+    // they were chosen.
+    std::optional<BatchFolderPin> chosenFolderPin_;
+    std::optional<BatchFolderPin> chosenOutputFolderPin_;
     // Which item writes each output file, as the names were last settled.
     QHash<QString, QString> outputOwners_;
 };

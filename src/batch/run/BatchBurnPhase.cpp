@@ -1,12 +1,13 @@
-// The run control's burn phase: each translated video burned with the
-// batch's style, at the bitrates its quality setting gives, through the
-// exporter's proxies.
+// The burn phase: a translated video burned with its subtitle, at the
+// bitrates its quality setting gives, through the exporter's proxies.
 
-#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchBurnPhase.h"
 
 #include "batch/outputs/BatchOutputFiles.h"
 #include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
 #include "batch/common/BatchSubtitleFiles.h"
+#include "batch/run/BatchRunRecord.h"
 #include "media/MediaCompatibility.h"
 #include "media/ProbeErrorText.h"
 #include "media/TranscodeError.h"
@@ -20,7 +21,6 @@
 #include "transcode/export/EditExportSession.h"
 #include "transcode/queue/ExportProxyProviding.h"
 #include "transcode/common/PinnedOutputFolders.h"
-#include "transcode/common/StreamingSetting.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +79,7 @@ const QSet<QString> &directExtensions()
 } // namespace
 
 std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
-BatchRunControl::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
+BatchBurnPhase::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
 {
     switch (quality) {
     case BatchVideoQuality::high:
@@ -103,21 +103,13 @@ BatchRunControl::burnBitrates(BatchVideoQuality quality, qint64 pixelHeight)
     return {SubtitleExportBitrateOption::custom(video), SubtitleExportBitrateOption::custom(128)};
 }
 
-BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
+BatchBurnPhase::BatchBurnPhase(const BatchRunServices &services, BatchRunList &list, BatchOutputs &outputs,
+                               BatchRunRecord &record, Run &run)
+    : services_(services), list_(list), outputs_(outputs), record_(record), run_(run)
 {
-    const bool optimizeForStreaming = optimizeForStreamingSetting(*services_.defaults);
-    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::translated);
-
-    for (const BatchSubtitleItem &item : std::as_const(selection)) {
-        co_await waitAtGate(stop);
-        if (stop->isCancelled())
-            co_return;
-        co_await burnItem(item, outputSnapshot(item.relativePath), optimizeForStreaming);
-    }
-    record_.setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot snapshot, bool optimizeForStreaming)
+BatchTask BatchBurnPhase::burnItem(BatchSubtitleItem item, BatchOutputSnapshot snapshot, bool optimizeForStreaming)
 {
     const QString relativePath = item.relativePath;
     const auto fail = [this, &relativePath](const LocalizedMessage &message,
@@ -142,7 +134,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
     const QFileInfo video(item.url.toLocalFile());
     const QString videoFolder = video.absolutePath();
 
-    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+    if (run_.stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     if (BatchOutputFiles::ensureWritableFolder(QUrl::fromLocalFile(outputFolder), fileSystem())) {
         list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.markNoPlaceForVideo(); });
@@ -155,6 +147,8 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
         co_return;
     }
     list_.setStage(BatchSubtitleStage::Kind::burning, relativePath);
+    // A note of an earlier burn speaks of a video this burn replaces.
+    list_.updateItem(relativePath, [](BatchSubtitleItem &changed) { changed.burnNote.reset(); });
 
     // The very file the prepare wrote; for a video prepared before this run,
     // the one its stage was found by when the run started.
@@ -170,7 +164,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
     TimedTexts cues;
     {
         const std::optional<BatchPinnedFolder> subtitleFolder =
-            pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::output);
+            run_.pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::output);
         if (!subtitleFolder)
             co_return;
         const BatchSubtitleFiles::TextRead read =
@@ -186,8 +180,8 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
             SRTCodec::Reading reading = SRTCodec::read(*read.text);
             // Usually the file the prepare phase wrote, but it may be one the
             // user put or edited there.
-            noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks,
-                             reading.endsBeforeStart, true);
+            run_.noteUnreadBlocks(relativePath, verbatimMessage(subtitle.fileName()), reading.skippedBlocks,
+                                  reading.endsBeforeStart, true);
             cues = std::move(reading.cues);
             // Counted above; drawn, it would show for no frame.
             cues.removeIf([](const TimedText &cue) { return cue.end < cue.start; });
@@ -210,7 +204,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
     double duration = item.durationSeconds;
     if (duration <= 0) {
         const std::optional<BatchPinnedFolder> source =
-            pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+            run_.pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
         if (!source)
             co_return;
         const QFuture<ProbeOutcome> probed = co_await BatchAwaiting::finished(
@@ -232,7 +226,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
         fail(burnFailure(localizedMessage("输出路径不能和源文件相同，请选择另一个位置或文件名")));
         co_return;
     }
-    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+    if (run_.stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     if (const std::optional<QString> error = fileSystem().makeFolder(outputFolder)) {
         fail(burnFailure(verbatimMessage(*error)));
@@ -243,7 +237,8 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
 
     // The video is read through its folder as the run found it, from the
     // probe to the end of the export.
-    std::optional<BatchPinnedFolder> source = pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
+    std::optional<BatchPinnedFolder> source =
+        run_.pinnedForReading(relativePath, videoFolder, BatchRunFolders::Role::source);
     if (!source)
         co_return;
     const QUrl sourceURL = source->fileURL(video.fileName());
@@ -265,9 +260,9 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
             fail(burnFailure(MediaCompatibility::CompatibilityError::unsupported(metadata.videoCodec).description()));
             co_return;
         case MediaCompatibility::DecoderAccess::remux: {
-            if (stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
+            if (run_.stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
                 co_return;
-            record_.setActiveProgress(ActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
+            record_.setActiveProgress(BatchActiveProgress{relativePath, localizedMessage("准备视频中"), std::nullopt});
             const QFuture<QUrl> proxied = co_await BatchAwaiting::finished(
                 proxies().proxyForExport(sourceURL, metadata, [](std::shared_ptr<TranscodeControlHandle>) {}));
             try {
@@ -287,32 +282,33 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
             [alive, relativePath, duration, seconds, this] {
                 if (alive.expired())
                     return;
-                record_.setActiveProgress(
-                    ActiveProgress{relativePath, localizedMessage("生成视频中"), std::clamp(seconds / duration, 0.0, 1.0)});
+                record_.setActiveProgress(BatchActiveProgress{relativePath, localizedMessage("生成视频中"),
+                                                              std::clamp(seconds / duration, 0.0, 1.0)});
             },
             Qt::QueuedConnection);
     };
     // Probing and preparing took a while. The export itself writes only into
     // the folder the run found, however its path leads by then.
     const bool replaced = (!exported.isProxy
-                           && stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
-                          || stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output);
+                           && run_.stopForReplacedFolder(relativePath, videoFolder, BatchRunFolders::Role::source))
+                          || run_.stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output);
     if (replaced) {
         if (exported.isProxy)
             proxies().releaseExport(exported.url);
         co_return;
     }
-    if (const std::optional<PinnedOutputFolders::Identity> found = runFolders_.identity(outputFolder))
+    if (const std::optional<PinnedOutputFolders::Identity> found = run_.folderIdentity(outputFolder))
         PinnedOutputFolders::pin(partialPath, *found);
-    QFuture<void> finished = co_await BatchAwaiting::finished(services_.exportEditPlan(
+    QFuture<LocalizedMessage> finished = co_await BatchAwaiting::finished(services_.exportEditPlan(
         exported.url, QUrl::fromLocalFile(partialPath), plan, optimizeForStreaming,
         [](std::shared_ptr<TranscodeControlHandle>) {}, onProgress));
     PinnedOutputFolders::unpin(partialPath);
     source.reset();
     if (exported.isProxy)
         proxies().releaseExport(exported.url);
+    LocalizedMessage noted;
     try {
-        finished.waitForFinished();
+        noted = finished.result();
     } catch (...) {
         fail(burnFailure(EditExportSession::errorMessage(std::current_exception())));
         co_return;
@@ -320,7 +316,7 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
 
     // The burn took a while: nothing is put in place through a folder
     // swapped meanwhile.
-    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+    if (run_.stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     // An earlier output of the batch goes to the Trash; any other file at
     // the name, there from the start or appeared meanwhile, stays. The
@@ -341,19 +337,25 @@ BatchTask BatchRunControl::burnItem(BatchSubtitleItem item, BatchOutputSnapshot 
         fail(burnFailure(placed.error));
         co_return;
     }
-    countWritten(finalPath, true);
-    list_.updateItem(relativePath, [this](BatchSubtitleItem &changed) {
+    run_.countWritten(finalPath, true);
+    std::optional<BatchContainerNote> burnNote;
+    if (!noted.isEmpty()) {
+        burnNote = BatchContainerNote{localizedMessage("请自行检查"), noted};
+        record_.tally().notedBurns.insert(relativePath);
+    }
+    list_.updateItem(relativePath, [this, &burnNote](BatchSubtitleItem &changed) {
         changed.stage = BatchSubtitleStage::Kind::done;
         changed.containerNote = outputs_.containerNote(changed, true);
+        changed.burnNote = burnNote;
     });
 }
 
-ExportProxyProviding &BatchRunControl::proxies()
+ExportProxyProviding &BatchBurnPhase::proxies()
 {
-    if (!services_.proxies) {
+    if (!proxies_) {
         // Kept for the process's life, like the cache itself.
         static const std::shared_ptr<PreviewProxyCache> cache = PreviewProxyCache::shared();
-        services_.proxies = cache.get();
+        proxies_ = services_.proxies ? services_.proxies : cache.get();
     }
-    return *services_.proxies;
+    return *proxies_;
 }

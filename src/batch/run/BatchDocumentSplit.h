@@ -3,6 +3,7 @@
 #include "batch/common/BatchRunTask.h"
 #include "subtitles/document/BackgroundSplit.h"
 #include "subtitles/document/SubtitleSplit.h"
+#include "subtitles/document/SubtitleState.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,16 @@ inline BatchAwait<bool> cuesMade(SubtitleSplit &split)
                                            deliver(true);
                                        });
     });
+}
+
+// A cue that ends before it starts is in no output of a run (it shows for
+// no frame): the run's document keeps none, so none is sent to translation
+// or counted, as the check before the run leaves them out.
+inline void dropEndsBeforeStart(SubtitleState &document)
+{
+    QList<SubtitleCue> cues = document.cues();
+    if (cues.removeIf([](const SubtitleCue &cue) { return cue.end < cue.start; }) > 0)
+        document.setCues(cues);
 }
 
 } // namespace BatchDocumentSplit

@@ -1,14 +1,14 @@
-// The run control's prepare phase: each video's original subtitle read from
-// beside it or taken out of the video, translated where the style asks for
-// it, and written where the outputs place it.
+// The prepare phase: a video's original subtitle read, translated where the
+// style asks for it, and its subtitle files written.
 
-#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchPreparePhase.h"
 
 #include "batch/common/BatchSubtitleFiles.h"
 #include "batch/outputs/BatchOutputFiles.h"
 #include "batch/outputs/BatchOutputNaming.h"
+#include "batch/outputs/BatchOutputs.h"
 #include "batch/run/BatchDocumentSplit.h"
-#include "services/ListText.h"
+#include "batch/run/BatchRunRecord.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
 #include "services/OutputCommit.h"
@@ -70,7 +70,7 @@ LocalizedMessage conversionDetail(ChineseScriptConversion::Direction direction, 
 
 } // namespace
 
-std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgressLabel(const SubtitleState &document)
+std::optional<BatchRecognizer::ProgressLabel> BatchPreparePhase::translationProgressLabel(const SubtitleState &document)
 {
     const auto &progress = document.translationRun().translationProgress();
     if (!progress)
@@ -87,31 +87,13 @@ std::optional<BatchRecognizer::ProgressLabel> BatchRunControl::translationProgre
         double(progress->done) / double(progress->total)};
 }
 
-std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
+BatchPreparePhase::BatchPreparePhase(const BatchRunServices &services, BatchRunList &list, BatchOutputs &outputs,
+                                     BatchRunRecord &record, Run &run)
+    : services_(services), list_(list), outputs_(outputs), record_(record), run_(run)
 {
-    std::unique_ptr<SubtitleState> document = services_.makeDocument();
-    // A long subtitle is cut into cues without holding up the window.
-    BatchDocumentSplit::useWorker(document->split());
-    return document;
 }
 
-BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
-{
-    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::srtReady);
-
-    for (const BatchSubtitleItem &item : std::as_const(selection)) {
-        co_await waitAtGate(stop);
-        if (stop->isCancelled())
-            co_return;
-        bool stoppedInQuotaWait = false;
-        co_await prepareItem(item, stop, &stoppedInQuotaWait);
-        if (stoppedInQuotaWait)
-            co_return;
-    }
-    record_.setActiveProgress(std::nullopt);
-}
-
-BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, bool *stoppedInQuotaWait)
+BatchTask BatchPreparePhase::prepareItem(BatchSubtitleItem item, BatchRunStop stop, bool *stoppedInQuotaWait)
 {
     const QString relativePath = item.relativePath;
     // Everything this video's outputs are made with, as it stands when its
@@ -119,7 +101,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
     // reaches the next video, never half of this one. Its burn takes the
     // same snapshot.
     const BatchOutputSnapshot snapshot = BatchOutputSnapshot::of(list_.style());
-    outputSnapshots_.insert(relativePath, snapshot);
+    run_.keepOutputSnapshot(relativePath, snapshot);
     const BatchSubtitleStyle style = snapshot.style;
     const BilingualDisplayMode workingMode = snapshot.mode;
     const BatchSubtitleLayout layout = style.layout(item);
@@ -137,7 +119,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
     };
 
     const QString outputFolder = outputs_.outputFolderPath(item, style.outputLocation);
-    if (stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
+    if (run_.stopForReplacedFolder(relativePath, outputFolder, BatchRunFolders::Role::output))
         co_return;
     list_.markTranslating(relativePath);
 
@@ -152,10 +134,10 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
         const qint64 stream = track->id;
         const QFileInfo video(item.url.toLocalFile());
         const std::optional<BatchPinnedFolder> videoFolder =
-            pinnedForReading(relativePath, video.absolutePath(), BatchRunFolders::Role::source);
+            run_.pinnedForReading(relativePath, video.absolutePath(), BatchRunFolders::Role::source);
         if (!videoFolder)
             co_return;
-        record_.setActiveProgress(ActiveProgress{relativePath, localizedMessage("正在提取内嵌字幕…"), std::nullopt});
+        record_.setActiveProgress(BatchActiveProgress{relativePath, localizedMessage("正在提取内嵌字幕…"), std::nullopt});
         const QFuture<EmbeddedSubtitleExtraction> extraction = co_await BatchAwaiting::finished(
             services_.extractSubtitle(videoFolder->fileURL(video.fileName()), stream));
         EmbeddedSubtitleExtraction outcome;
@@ -180,7 +162,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
 
     const QFileInfo subtitle(subtitlePath);
     const std::optional<BatchPinnedFolder> subtitleFolder =
-        pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::subtitle);
+        run_.pinnedForReading(relativePath, subtitle.absolutePath(), BatchRunFolders::Role::subtitle);
     if (!subtitleFolder) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
@@ -195,13 +177,13 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
         co_return;
     }
 
-    std::unique_ptr<SubtitleState> document = makeDocument();
+    std::unique_ptr<SubtitleState> document = run_.makeDocument();
     if (style.splitTiming == BatchSplitTiming::beforeTranslation)
         document->split().setMaxCharsPerCue(layout.maxCharsPerCue);
     try {
         qsizetype endsBeforeStart = 0;
         const qsizetype unread = document->loadSRTText(*read.text, videoName, &endsBeforeStart);
-        noteUnreadBlocks(relativePath, subtitleName, unread, endsBeforeStart, false);
+        run_.noteUnreadBlocks(relativePath, subtitleName, unread, endsBeforeStart, false);
     } catch (const SRTParseError &error) {
         failWith(error.description());
         co_return;
@@ -212,13 +194,14 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
         document->split().setSplitTier(layout.splitTier);
         co_await BatchDocumentSplit::cuesMade(document->split());
     }
+    BatchDocumentSplit::dropEndsBeforeStart(*document);
 
     const QString mainName =
         BatchOutputNaming::srtFileName(workingMode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming);
     const QUrl mainURL = outputs_.outputURL(item, QString(), mainName, style.outputLocation);
     const QString mainPath = mainURL.toLocalFile();
     // The write probe writes into the folder too.
-    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
+    if (run_.stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
@@ -269,9 +252,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
 
             SubtitleState *translating = document.get();
             QTimer watcher;
-            QObject::connect(&watcher, &QTimer::timeout, this, [this, translating, relativePath] {
+            QObject::connect(&watcher, &QTimer::timeout, &watcher, [this, translating, relativePath] {
                 if (const auto label = translationProgressLabel(*translating))
-                    record_.setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
+                    record_.setActiveProgress(BatchActiveProgress{relativePath, label->label, label->fraction});
             });
             for (int pauses = 0;; ++pauses) {
                 watcher.start(300);
@@ -283,9 +266,9 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
                 if (!error || !error->isQuotaOrRateLimit() || pauses == 20)
                     break;
                 const LocalizedMessage description = error->description();
-                pauseForTranslationQuota(videoName, description.isEmpty() ? localizedMessage("翻译额度或限流")
+                run_.pauseForTranslationQuota(videoName, description.isEmpty() ? localizedMessage("翻译额度或限流")
                                                                           : description);
-                while (pauseGate_.isPaused && !stop->isCancelled())
+                while (run_.isPaused() && !stop->isCancelled())
                     co_await BatchAwaiting::delay(200);
                 if (stop->isCancelled()) {
                     // Leaving the item half-way would keep the list busy
@@ -345,7 +328,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
         SRTCodec::serialize(document->burnStyle().exportCueTuples(exportMode), document->markedCueIndices());
     if (style.splitTiming == BatchSplitTiming::afterTranslation
         && (layout.splitTier != SentenceSplitter::Tier::original || layout.maxCharsPerCue)) {
-        std::unique_ptr<SubtitleState> resplit = makeDocument();
+        std::unique_ptr<SubtitleState> resplit = run_.makeDocument();
         resplit->split().setMaxCharsPerCue(layout.maxCharsPerCue);
         bool loaded = true;
         try {
@@ -367,15 +350,15 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
     }
 
     // Translating takes a while: the folder is looked at again before writing.
-    if (stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
+    if (run_.stopForReplacedFolder(relativePath, QFileInfo(mainPath).absolutePath(), BatchRunFolders::Role::output)) {
         removeTemporarySubtitle(temporarySubtitle);
         co_return;
     }
     const BatchSubtitleFiles::Replacement placed = BatchSubtitleFiles::replaceText(mainPath, mainText);
     switch (placed.kind) {
     case BatchSubtitleFiles::Replacement::Kind::placed:
-        countWritten(mainPath, false);
-        outputSnapshots_[relativePath].subtitlePath = mainPath;
+        run_.countWritten(mainPath, false);
+        run_.notePreparedSubtitle(relativePath, mainPath);
         break;
     case BatchSubtitleFiles::Replacement::Kind::oldFileStuck:
         list_.setStage(
@@ -397,6 +380,7 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
     }
 
     QList<LocalizedMessage> exportFailures;
+    QList<BatchRefusedExport> refusedExports;
     if (!skippedByLanguage) {
         const std::set<BilingualDisplayMode> chosen = style.effectiveAdditionalSRTModes();
         QList<BilingualDisplayMode> modes(chosen.cbegin(), chosen.cend());
@@ -411,31 +395,25 @@ BatchTask BatchRunControl::prepareItem(BatchSubtitleItem item, RunStop stop, boo
                 SRTCodec::serialize(document->burnStyle().exportCueTuples(mode), document->markedCueIndices());
             const BatchSubtitleFiles::Replacement extra = BatchSubtitleFiles::replaceText(path, text);
             if (extra.kind == BatchSubtitleFiles::Replacement::Kind::placed)
-                countWritten(path, false);
+                run_.countWritten(path, false);
             else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::oldFileStuck)
                 exportFailures << localizedMessageFormat("%1$@（旧文件删不掉）",
                                                          {verbatimMessage(escapedMarkdown(fileName))});
-            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::refused)
+            else if (extra.kind == BatchSubtitleFiles::Replacement::Kind::refused) {
                 exportFailures << localizedMessageFormat("%1$@（已经有同名文件，没有覆盖它）",
                                                          {verbatimMessage(escapedMarkdown(fileName))});
+                if (extra.taken)
+                    refusedExports << BatchRefusedExport{exportFailures.last(), *extra.taken, text};
+            }
             else if (extra.kind != BatchSubtitleFiles::Replacement::Kind::placed)
                 exportFailures << localizedMessageFormat("%1$@（%2$@）", {verbatimMessage(escapedMarkdown(fileName)),
                                                                          markdownEscaped(extra.error)});
         }
     }
-    std::optional<BatchContainerNote> exportNote;
-    if (!exportFailures.isEmpty()) {
-        const LocalizedMessage listed =
-            listMessage(std::vector<LocalizedMessage>(exportFailures.cbegin(), exportFailures.cend()));
-        exportNote = BatchContainerNote{
-            localizedMessage("附加导出失败"),
-            joinedMessage(joinedMessage(localizedMessage("主字幕已就绪、可以正常压制；这几份附加导出没写成功："), listed),
-                          localizedMessage("。整条**没有**判失败，因为重试会连翻译一起重跑、白花翻译额度。"))};
-    }
     // A run that burns nothing has made everything it set out to make.
     const bool finished = !record_.tally().burns;
-    list_.updateItem(relativePath, [&exportNote, finished](BatchSubtitleItem &changed) {
-        changed.markTranslated(exportNote);
+    list_.updateItem(relativePath, [&exportFailures, &refusedExports, finished](BatchSubtitleItem &changed) {
+        changed.markTranslated(exportFailures, refusedExports);
         if (finished)
             changed.stage = BatchSubtitleStage::Kind::done;
     });

@@ -1,12 +1,13 @@
-// The run control's recognise phase: each video without a subtitle
-// recognised by the chosen backend, and a subtitle the sibling application
-// wrote taken over as the video's original.
+// The recognise phase: a video's subtitle recognised and placed, or the one
+// the sibling application wrote beside it taken over.
 
-#include "batch/run/BatchRunControl.h"
+#include "batch/run/BatchRecognizePhase.h"
 
 #include "batch/common/BatchSubtitleFiles.h"
 #include "batch/intake/BatchVideoCandidate.h"
+#include "batch/readiness/BatchReadiness.h"
 #include "batch/run/BatchDocumentSplit.h"
+#include "batch/run/BatchRunRecord.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/Localization.h"
 #include "services/MarkdownText.h"
@@ -21,48 +22,48 @@
 #include <QFileInfo>
 #include <QTimer>
 
-BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop)
+BatchRecognizePhase::BatchRecognizePhase(const BatchRunServices &services, BatchRunList &list, BatchOutputs &outputs,
+                                         const BatchReadiness &readiness, BatchRunRecord &record, Run &run)
+    : services_(services), list_(list), outputs_(outputs), readiness_(readiness), record_(record), run_(run)
 {
-    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchSubtitleStage::Kind::pendingSRT);
-
-    for (const BatchSubtitleItem &item : std::as_const(selection)) {
-        co_await waitAtGate(stop);
-        if (stop->isCancelled())
-            co_return;
-        // The look for a subtitle beside the video and the recognition both
-        // read the video's folder; the recogniser reads through it.
-        std::optional<BatchPinnedFolder> videoFolder =
-            pinnedForReading(item.relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
-                             BatchRunFolders::Role::source);
-        if (!videoFolder)
-            co_return;
-        if (const std::optional<QUrl> sibling = list_.siblingSubtitleURL(item)) {
-            adoptSiblingSubtitle(*sibling, item.relativePath, false);
-            continue;
-        }
-        const std::optional<BatchOutputs::SubtitleDestination> destination = outputs_.originalSubtitleDestination(item);
-        if (!destination) {
-            list_.failForMissingOutputLocation(item.relativePath);
-            continue;
-        }
-        // A file beside the video that holds the subtitle's name but cannot
-        // be read as it is never written over: no recognition is spent on it.
-        if (!destination->inOutputFolder && fileSystem().exists(destination->url.toLocalFile())) {
-            const QString taken = destination->url.toLocalFile();
-            list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
-                               QFileInfo(taken).fileName(),
-                               BatchVideoCandidate::subtitleProblem(
-                                   BatchVideoCandidate::examineSubtitle(taken, fileSystem())))),
-                           item.relativePath);
-            continue;
-        }
-        list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
-        co_await recognizeItem(item, *destination, std::move(*videoFolder));
-    }
-    record_.setActiveProgress(std::nullopt);
 }
 
-BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
+BatchTask BatchRecognizePhase::runItem(BatchSubtitleItem item, bool *endsPhase)
+{
+    // The look for a subtitle beside the video and the recognition both
+    // read the video's folder; the recogniser reads through it.
+    std::optional<BatchPinnedFolder> videoFolder =
+        run_.pinnedForReading(item.relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
+                              BatchRunFolders::Role::source);
+    if (!videoFolder) {
+        *endsPhase = true;
+        co_return;
+    }
+    if (const std::optional<QUrl> sibling = list_.siblingSubtitleURL(item)) {
+        adoptSiblingSubtitle(*sibling, item.relativePath, false);
+        co_return;
+    }
+    const std::optional<BatchOutputs::SubtitleDestination> destination = outputs_.originalSubtitleDestination(item);
+    if (!destination) {
+        list_.failForMissingOutputLocation(item.relativePath);
+        co_return;
+    }
+    // A file beside the video that holds the subtitle's name but cannot
+    // be read as it is never written over: no recognition is spent on it.
+    if (!destination->inOutputFolder && fileSystem().exists(destination->url.toLocalFile())) {
+        const QString taken = destination->url.toLocalFile();
+        list_.setStage(BatchSubtitleStage::failed(BatchItemMessages::subtitleNameTaken(
+                           QFileInfo(taken).fileName(),
+                           BatchVideoCandidate::subtitleProblem(
+                               BatchVideoCandidate::examineSubtitle(taken, fileSystem())))),
+                       item.relativePath);
+        co_return;
+    }
+    list_.setStage(BatchSubtitleStage::Kind::generatingSRT, item.relativePath);
+    co_await recognizeItem(item, *destination, std::move(*videoFolder));
+}
+
+BatchTask BatchRecognizePhase::recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
                                          BatchPinnedFolder videoFolder)
 {
     const BatchReadiness &readiness = readiness_;
@@ -85,9 +86,9 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     QTimer watcher;
     const auto look = [this, watched, relativePath] {
         if (const auto label = watched->progressLabel())
-            record_.setActiveProgress(ActiveProgress{relativePath, label->label, label->fraction});
+            record_.setActiveProgress(BatchActiveProgress{relativePath, label->label, label->fraction});
     };
-    QObject::connect(&watcher, &QTimer::timeout, this, look);
+    QObject::connect(&watcher, &QTimer::timeout, &watcher, look);
     watcher.start(300);
     look();
 
@@ -130,7 +131,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     }
 
     const QString videoName = QFileInfo(item.url.toLocalFile()).fileName();
-    const std::unique_ptr<SubtitleState> document = makeDocument();
+    const std::unique_ptr<SubtitleState> document = run_.makeDocument();
     document->loadRawSegments(segments, videoName, storedRecognitionSegmentation(*services_.defaults));
     co_await BatchDocumentSplit::cuesMade(document->split());
     const QString text = SRTCodec::serialize(document->burnStyle().exportCueTuples(BilingualDisplayMode::originalOnly),
@@ -139,7 +140,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     // A subtitle put beside the video meanwhile wins: nothing beside a
     // video is ever overwritten. Recognising took a while: the folders are
     // looked at again before the look and the write.
-    if (stopForReplacedFolder(relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
+    if (run_.stopForReplacedFolder(relativePath, QFileInfo(item.url.toLocalFile()).absolutePath(),
                               BatchRunFolders::Role::source))
         co_return;
     if (const std::optional<QUrl> appeared = list_.siblingSubtitleURL(item)) {
@@ -147,7 +148,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
         co_return;
     }
     const QString path = destination.url.toLocalFile();
-    if (stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath(),
+    if (run_.stopForReplacedFolder(relativePath, QFileInfo(path).absolutePath(),
                               destination.inOutputFolder ? BatchRunFolders::Role::output : BatchRunFolders::Role::source))
         co_return;
     // Beside the video nothing is moved away or written over; in the output
@@ -180,7 +181,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
                          [&placed](BatchSubtitleItem &changed) { changed.markSubtitleWriteFailed(placed.error); });
         co_return;
     }
-    countWritten(path, false);
+    run_.countWritten(path, false);
     ++record_.tally().subtitled;
     QMap<QString, QUrl> urls = list_.originalSRTURLs();
     urls.insert(relativePath, destination.url);
@@ -196,7 +197,7 @@ BatchTask BatchRunControl::recognizeItem(BatchSubtitleItem item, BatchOutputs::S
     });
 }
 
-void BatchRunControl::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded)
+void BatchRecognizePhase::adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded)
 {
     ++record_.tally().subtitled;
     QMap<QString, QUrl> urls = list_.originalSRTURLs();

@@ -2,12 +2,14 @@
 
 #include "batch/common/BatchOptions.h"
 #include "batch/common/BatchSourcePins.h"
+#include "batch/run/BatchDocumentSplit.h"
 #include "batch/stages/BatchDiskStages.h"
 #include "media/MediaProbe.h"
 #include "services/Localization.h"
 #include "services/ObservedField.h"
 #include "services/SettingsStore.h"
 #include "subtitles/document/SubtitleState.h"
+#include "transcode/common/StreamingSetting.h"
 #include "transcode/export/EditExportSession.h"
 #include "translation/BatchingSubtitleTranslator.h"
 #include "translation/DeepLDocumentService.h"
@@ -119,6 +121,8 @@ QString describe(const BatchRunSummary &summary)
         QStringLiteral("outputPlaces: [") + placeTexts.join(QStringLiteral(", ")) + QLatin1Char(']'),
         QStringLiteral("unreadBlocks: ") + QString::number(summary.unreadBlocks),
         QStringLiteral("videosWithUnreadBlocks: ") + QString::number(summary.videosWithUnreadBlocks),
+        QStringLiteral("endsBeforeStart: ") + QString::number(summary.endsBeforeStart),
+        QStringLiteral("videosToCheck: ") + QString::number(summary.videosToCheck),
     };
     return QStringLiteral("BatchRunSummary(") + fields.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
@@ -183,8 +187,13 @@ void BatchRunControl::completeServices(const BatchReadiness &readiness)
         services.exportEditPlan = [](const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
                                      bool optimizeForStreaming, EditExportHandleCallback onHandle,
                                      EditExportProgressCallback onProgress) {
+            // What the export notes of its output comes back with the
+            // result, for the item's row and the run's summary.
+            EditExportEnvironment environment = EditExportEnvironment::application();
+            environment.notice = std::make_shared<LocalizedMessage>();
             return EditExportSession::exportEditPlan(source, destination, plan, optimizeForStreaming,
-                                                     std::move(onHandle), std::move(onProgress));
+                                                     std::move(onHandle), std::move(onProgress), environment)
+                .then([notice = environment.notice] { return *notice; });
         };
     }
     if (!services.probeMedia) {
@@ -408,6 +417,8 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         if (listed.folderIdentity)
             runFolders_.pin(QFileInfo(listed.url.toLocalFile()).absolutePath(), *listed.folderIdentity);
+        if (listed.subtitleFolderPin)
+            runFolders_.pin(listed.subtitleFolderPin->path, listed.subtitleFolderPin->identity);
     }
     for (const BatchSubtitleItem &listed : std::as_const(list_.items())) {
         runFolders_.note(outputs_.outputFolderPath(listed));
@@ -454,6 +465,16 @@ BatchTask BatchRunControl::performRun(QString reason, BatchRunPlan plan, QList<R
     dropFinishedTasksLater();
 }
 
+void BatchRunControl::keepOutputSnapshot(const QString &relativePath, const BatchOutputSnapshot &snapshot)
+{
+    outputSnapshots_.insert(relativePath, snapshot);
+}
+
+void BatchRunControl::notePreparedSubtitle(const QString &relativePath, const QString &path)
+{
+    outputSnapshots_[relativePath].subtitlePath = path;
+}
+
 BatchOutputSnapshot BatchRunControl::outputSnapshot(const QString &relativePath) const
 {
     const auto prepared = outputSnapshots_.constFind(relativePath);
@@ -491,6 +512,8 @@ BatchRunSummary BatchRunControl::makeRunSummary(int baselineDone, int baselineFa
         summary.outputPlaces << batchOptionTitleMessage(BatchOutputLocation::sourceFolder);
     // As the items say now: an item read twice in a run counts once.
     for (const BatchSubtitleItem &item : list_.items()) {
+        if (item.burnNote && record_.tally().notedBurns.contains(item.relativePath))
+            ++summary.videosToCheck;
         if (!record_.tally().unreadItems.contains(item.relativePath))
             continue;
         const qsizetype blocks = (item.unreadOriginalBlocks ? item.unreadOriginalBlocks->count : 0)
@@ -559,10 +582,17 @@ bool BatchRunControl::stopForReplacedSource(const QString &relativePath)
 {
     const auto listed = std::find_if(list_.items().cbegin(), list_.items().cend(),
                                      [&](const BatchSubtitleItem &item) { return item.relativePath == relativePath; });
-    if (listed == list_.items().cend() || !BatchSourcePins::replacement(*listed))
+    if (listed == list_.items().cend())
         return false;
-    failForReplacedFolder(relativePath, QFileInfo(listed->url.toLocalFile()).absolutePath(),
-                          BatchRunFolders::Role::source);
+    if (BatchSourcePins::videoReplacement(*listed))
+        failForReplacedFolder(relativePath, QFileInfo(listed->url.toLocalFile()).absolutePath(),
+                              BatchRunFolders::Role::source);
+    else if (BatchSourcePins::subtitleFolderReplaced(*listed))
+        failForReplacedFolder(relativePath, listed->subtitleFolderPin->path, BatchRunFolders::Role::subtitle);
+    else if (outputs_.chosenFolderReplacement(*listed))
+        failForReplacedFolder(relativePath, outputs_.customOutputFolderURL().toLocalFile(), BatchRunFolders::Role::output);
+    else
+        return false;
     return true;
 }
 
@@ -588,6 +618,11 @@ std::optional<BatchPinnedFolder> BatchRunControl::pinnedForReading(const QString
     if (!pinned)
         failForReplacedFolder(relativePath, folder, role);
     return pinned;
+}
+
+std::optional<PinnedOutputFolders::Identity> BatchRunControl::folderIdentity(const QString &folder) const
+{
+    return runFolders_.identity(folder);
 }
 
 void BatchRunControl::countWritten(const QString &path, bool isVideo)
@@ -647,4 +682,60 @@ BatchTask BatchRunControl::waitAtGate(RunStop stop)
         record_.setActiveProgress(std::nullopt);
         co_await BatchAwaiting::delay(200);
     }
+}
+
+std::unique_ptr<SubtitleState> BatchRunControl::makeDocument() const
+{
+    std::unique_ptr<SubtitleState> document = services_.makeDocument();
+    // A long subtitle is cut into cues without holding up the window.
+    BatchDocumentSplit::useWorker(document->split());
+    return document;
+}
+
+// --- the walks ------------------------------------------------------------------
+
+BatchTask BatchRunControl::runRecognizePhase(QSet<QString> members, RunStop stop)
+{
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchRecognizePhase::takes);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        bool endsPhase = false;
+        co_await recognizePhase_.runItem(item, &endsPhase);
+        if (endsPhase)
+            co_return;
+    }
+    record_.setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchRunControl::runPreparePhase(QSet<QString> members, RunStop stop)
+{
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchPreparePhase::takes);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        bool stoppedInQuotaWait = false;
+        co_await preparePhase_.prepareItem(item, stop, &stoppedInQuotaWait);
+        if (stoppedInQuotaWait)
+            co_return;
+    }
+    record_.setActiveProgress(std::nullopt);
+}
+
+BatchTask BatchRunControl::runBurnPhase(QSet<QString> members, RunStop stop)
+{
+    const bool optimizeForStreaming = optimizeForStreamingSetting(*services_.defaults);
+    const QList<BatchSubtitleItem> selection = phaseItems(members, BatchBurnPhase::takes);
+
+    for (const BatchSubtitleItem &item : std::as_const(selection)) {
+        co_await waitAtGate(stop);
+        if (stop->isCancelled())
+            co_return;
+        co_await burnPhase_.burnItem(item, outputSnapshot(item.relativePath), optimizeForStreaming);
+    }
+    record_.setActiveProgress(std::nullopt);
 }

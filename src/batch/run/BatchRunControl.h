@@ -1,26 +1,24 @@
 #pragma once
 
-#include "batch/common/BatchFileSystem.h"
 #include "batch/common/BatchRunTask.h"
 #include "batch/common/BatchSubtitleTypes.h"
 #include "batch/outputs/BatchOutputs.h"
 #include "batch/readiness/BatchReadiness.h"
+#include "batch/run/BatchBurnPhase.h"
 #include "batch/run/BatchOutputSnapshot.h"
+#include "batch/run/BatchPreparePhase.h"
+#include "batch/run/BatchRecognizePhase.h"
 #include "batch/run/BatchRecognizer.h"
 #include "batch/run/BatchRunFolders.h"
+#include "batch/run/BatchRunList.h"
 #include "batch/run/BatchRunNoticing.h"
 #include "batch/run/BatchRunRecord.h"
+#include "batch/run/BatchRunServices.h"
 #include "batch/run/BatchRunValues.h"
-#include "media/MediaMetadata.h"
 #include "media/SubtitleTrackInfo.h"
 #include "services/KlemvoLogger.h"
 #include "services/SleepInhibitor.h"
-#include "subtitles/text/SubtitleExportBitrateOption.h"
-#include "transcode/engine/EmbeddedSubtitleExtraction.h"
-#include "transcode/export/EditExportEnvironment.h"
-#include "transcode/export/EditExportPlan.h"
 
-#include <QFuture>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -29,91 +27,39 @@
 #include <QString>
 #include <QUrl>
 
-#include <functional>
 #include <list>
 #include <memory>
 #include <optional>
 #include <utility>
 
 class BatchDiskStages;
-class ExportProxyProviding;
-class SettingsStore;
 class SubtitleState;
 
-// The runs of the batch list: their entry points and bodies (recognise,
-// prepare and burn), the plan of a run, the pause gate and the stop, the
-// sleep hold and the folders of the run under way. Owns the services runs
-// use and the tasks under way; reads and updates the list through the
-// access it is given, and writes what views read of the runs (progress,
-// tally, summary, quota note) into the record it is handed.
+// The runs of the batch list: their entry points, the plan of a run, the
+// walk of each phase over its items, the pause gate and the stop, the sleep
+// hold and the folders of the run under way. The phases themselves
+// (BatchRecognizePhase, BatchPreparePhase, BatchBurnPhase) each do one
+// item as they are handed it and ask the run for what they need of it.
+// Owns the services runs use, the phases and the tasks under way; reads and
+// updates the list through the access it is given, and writes what views
+// read of the runs (progress, tally, summary, quota note) into the record
+// it is handed.
 //
 // Main thread only; the pause and the stop announce a real change through
 // their own signals.
-class BatchRunControl final : public QObject {
+class BatchRunControl final : public QObject,
+                              private BatchRecognizePhase::Run,
+                              private BatchPreparePhase::Run,
+                              private BatchBurnPhase::Run {
     Q_OBJECT
 public:
-    using LogFunction = std::function<void(KlemvoLogger::Level, const QString &)>;
-    using ItemChange = std::function<void(BatchSubtitleItem &)>;
+    using LogFunction = BatchRunServices::LogFunction;
+    using ItemChange = BatchRunList::ItemChange;
 
-    // What runs read of the list and hand back to it.
-    class ListAccess {
-    public:
-        virtual ~ListAccess() = default;
-        virtual const QList<BatchSubtitleItem> &items() const = 0;
-        virtual const QSet<QString> &selectedIDs() const = 0;
-        // The selected items in list order.
-        virtual QList<BatchSubtitleItem> selectedItems() const = 0;
-        virtual QList<BatchSubtitleItem> failedItems() const = 0;
-        virtual int doneCount() const = 0;
-        virtual int failedCount() const = 0;
-        virtual const BatchSubtitleStyle &style() const = 0;
-        // The tab's burn switch.
-        virtual bool includesBurn() const = 0;
-        virtual const QMap<QString, QUrl> &originalSRTURLs() const = 0;
-        virtual void setOriginalSRTURLs(const QMap<QString, QUrl> &value) = 0;
-        virtual const QMap<QString, SubtitleTrackInfo> &embeddedSubtitleTracks() const = 0;
-        virtual bool hasOriginalSubtitle(const QString &relativePath) const = 0;
-        // The readable same-name subtitle beside an item's video.
-        virtual std::optional<QUrl> siblingSubtitleURL(const BatchSubtitleItem &item) const = 0;
-        // Item updates, each stage change logged.
-        virtual void updateItem(const QString &relativePath, const ItemChange &change) = 0;
-        virtual void setStage(const BatchSubtitleStage &stage, const QString &relativePath) = 0;
-        virtual void resetStage(const QString &relativePath, bool hasOriginalSubtitle) = 0;
-        virtual void markTranslating(const QString &relativePath) = 0;
-        virtual void markOriginalSubtitleMissing(const QString &relativePath) = 0;
-        virtual void failForMissingOutputLocation(const QString &relativePath) = 0;
-    };
-
-    // What runs use of the rest of the program. The log, the file system
-    // and the settings store are the list's own, always handed in; other
-    // empty members take the real thing.
-    struct Services {
-        LogFunction log; // the "batch-subtitle" logger
-        BatchFileSystem *fileSystem = nullptr;
-        // The typed settings store read at every use.
-        SettingsStore *defaults = nullptr;
-        // The recogniser of one item: the sibling application's or the
-        // on-device one.
-        std::function<std::unique_ptr<BatchRecognizer>(bool sibling)> makeRecognizer;
-        // A fresh document with the translator, document translator and
-        // credential store a run translates with.
-        std::function<std::unique_ptr<SubtitleState>()> makeDocument;
-        std::function<QFuture<EmbeddedSubtitleExtraction>(const QUrl &video, qint64 streamIndex)> extractSubtitle;
-        std::function<QFuture<void>(const QUrl &source, const QUrl &destination, const EditExportPlan &plan,
-                                    bool optimizeForStreaming, EditExportHandleCallback onHandle,
-                                    EditExportProgressCallback onProgress)>
-            exportEditPlan;
-        // Proxies of sources the decoders cannot read as they are; the
-        // application's preview proxy cache when null.
-        ExportProxyProviding *proxies = nullptr;
-        // The probe with its in-process fallback; blocking, throws the
-        // fallback's error.
-        std::function<MediaMetadata(const QUrl &)> probeMedia;
-        SleepInhibitor *sleepInhibitor = nullptr; // the system bus's when null
-        // Announces the end of a run; without it no notice is posted.
-        BatchRunNoticing *runNotices = nullptr;
-        std::function<bool()> appIsActive;
-    };
+    // What runs read of the list and hand back to it, and what they use of
+    // the rest of the program.
+    using ListAccess = BatchRunList;
+    using Services = BatchRunServices;
 
     using ActiveProgress = BatchActiveProgress;
 
@@ -125,7 +71,7 @@ public:
     // Fixed for the run control's life; changes through it announce
     // themselves with pauseChanged().
     RunPauseGate &pauseGate() { return pauseGate_; }
-    bool isPaused() const { return pauseGate_.isPaused; }
+    bool isPaused() const override { return pauseGate_.isPaused; }
     // A stop was asked of the run under way, which still finishes the item
     // in hand. Read from the run, so every view that comes and goes agrees.
     bool isStopping() const { return activeRun_ && activeRun_->isCancelled(); }
@@ -133,7 +79,7 @@ public:
     // --- translation quota ------------------------------------------------
     // Shows why the run paused on a provider quota (the record's note) and
     // closes the gate.
-    void pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason);
+    void pauseForTranslationQuota(const QString &itemName, const LocalizedMessage &reason) override;
 
     // --- run plan ------------------------------------------------------------
     // For each asked phase, in the given order, the ids of list items that
@@ -149,13 +95,13 @@ public:
     // folder is no longer the one the run found there, the item fails with
     // the reason (whose folder it was) and the run stops; true then.
     bool stopForReplacedFolder(const QString &relativePath, const QString &folder,
-                               BatchRunFolders::Role role);
+                               BatchRunFolders::Role role) override;
     // Before an item reads in `folder`: the folder the run found there, held
     // open to read through for as long as the result lives; when the path
     // leads elsewhere now, the item fails and the run stops as above, and
     // nothing is given.
     std::optional<BatchPinnedFolder> pinnedForReading(const QString &relativePath, const QString &folder,
-                                                      BatchRunFolders::Role role);
+                                                      BatchRunFolders::Role role) override;
 
     // Shortest first; unknown durations last; then by relative path.
     static bool durationAscendingOrder(const BatchSubtitleItem &left, const BatchSubtitleItem &right);
@@ -181,11 +127,6 @@ public:
     // Stops the run under way before its next item, whoever started it;
     // nothing when no run is going.
     void stopCurrentRun();
-    // The label and fraction of a document's translation progress.
-    static std::optional<BatchRecognizer::ProgressLabel> translationProgressLabel(const SubtitleState &document);
-    // The export bitrates of a quality choice for a picture this high.
-    static std::pair<SubtitleExportBitrateOption, SubtitleExportBitrateOption>
-    burnBitrates(BatchVideoQuality quality, qint64 pixelHeight);
 
 Q_SIGNALS:
     // The pause gate opened or closed: the pause button, a translation
@@ -213,25 +154,24 @@ private:
     // A phase's items: the members in `stage`, in list or duration order.
     QList<BatchSubtitleItem> phaseItems(const QSet<QString> &members, BatchSubtitleStage::Kind stage) const;
     BatchTask waitAtGate(RunStop stop);
+    // The walks: each phase's items in turn, a stop and the gate looked at
+    // before each.
     BatchTask runRecognizePhase(QSet<QString> members, RunStop stop);
-    BatchTask recognizeItem(BatchSubtitleItem item, BatchOutputs::SubtitleDestination destination,
-                            BatchPinnedFolder videoFolder);
-    void adoptSiblingSubtitle(const QUrl &subtitle, const QString &relativePath, bool resultDiscarded);
     BatchTask runPreparePhase(QSet<QString> members, RunStop stop);
-    BatchTask prepareItem(BatchSubtitleItem item, RunStop stop, bool *stoppedInQuotaWait);
     BatchTask runBurnPhase(QSet<QString> members, RunStop stop);
-    BatchTask burnItem(BatchSubtitleItem item, BatchOutputSnapshot snapshot, bool optimizeForStreaming);
     // Keeps a started task until it ends.
     void keepTask(BatchTask task);
     // Called last by a kept task.
     void dropFinishedTasksLater();
     // Every document of a run comes from here: it cuts large material into
     // cues on the worker, so each load or tier change is waited for.
-    std::unique_ptr<SubtitleState> makeDocument() const;
+    std::unique_ptr<SubtitleState> makeDocument() const override;
+    // What a prepare made a video's outputs with, for its burn.
+    void keepOutputSnapshot(const QString &relativePath, const BatchOutputSnapshot &snapshot) override;
+    void notePreparedSubtitle(const QString &relativePath, const QString &path) override;
+    std::optional<PinnedOutputFolders::Identity> folderIdentity(const QString &folder) const override;
 
     void log(KlemvoLogger::Level level, const QString &message) const;
-    BatchFileSystem &fileSystem() const { return *services_.fileSystem; }
-    ExportProxyProviding &proxies();
 
     ListAccess &list_;
     BatchOutputs &outputs_;
@@ -253,17 +193,19 @@ private:
     // it fails and the run stops, as for any swapped folder; true then.
     bool stopForReplacedSource(const QString &relativePath);
     // A subtitle file or burned video the run placed at `path`.
-    void countWritten(const QString &path, bool isVideo);
+    void countWritten(const QString &path, bool isVideo) override;
     // What the reading of a subtitle for the item left out: kept on the
     // item (as its original's or as the burned one's) and in the tally:
     // blocks that gave no cue, and cues that end before they start.
     void noteUnreadBlocks(const QString &relativePath, const LocalizedMessage &source, qsizetype count,
-                          qsizetype endsBeforeStart, bool burned);
+                          qsizetype endsBeforeStart, bool burned) override;
     BatchRunSummary makeRunSummary(int baselineDone, int baselineFailed, bool endsWithRecognition,
                                    bool wasStopped) const;
-    // Gone with the run control: late reports from worker threads check it.
-    std::shared_ptr<char> alive_ = std::make_shared<char>(0);
     RunStop activeRun_;
     std::unique_ptr<SleepInhibitor::Hold> sleepHold_;
+    // The phases work with the services once they are complete.
+    BatchRecognizePhase recognizePhase_{services_, list_, outputs_, readiness_, record_, *this};
+    BatchPreparePhase preparePhase_{services_, list_, outputs_, record_, *this};
+    BatchBurnPhase burnPhase_{services_, list_, outputs_, record_, *this};
     std::list<BatchTask> tasks_;
 };

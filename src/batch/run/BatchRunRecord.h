@@ -44,6 +44,8 @@ public:
         QSet<QString> folders;
         // Items whose subtitles the run read with blocks left out.
         QSet<QString> unreadItems;
+        // Items whose burn noted something of the video it wrote.
+        QSet<QString> notedBurns;
     };
 
     explicit BatchRunRecord(const ListReading &list, QObject *parent = nullptr);

@@ -28,17 +28,65 @@ BatchSubtitleStage BatchDiskStages::stageFromDisk(const BatchSubtitleItem &item)
 
 BatchSubtitleStage BatchDiskStages::stageFromDisk(const BatchSubtitleItem &item, bool hasOriginalSubtitle) const
 {
-    const BatchSubtitleStyle &style = list_.style();
-    const BilingualDisplayMode mode = style.effectiveSubtitleMode();
-    const BatchSubtitleLayout &layout = style.layout(item);
-    const QUrl subtitle = outputs_.outputURL(
-        item, QString(),
-        BatchOutputNaming::srtFileName(mode, layout.splitTier, layout.maxCharsPerCue, style.splitTiming));
+    // Nothing is read through a folder swapped since it was taken.
+    if (const std::optional<LocalizedMessage> stale = staleReason(item))
+        return BatchSubtitleStage::failed(*stale);
+    const BilingualDisplayMode mode = list_.style().effectiveSubtitleMode();
+    const QUrl subtitle = subtitleURL(item);
+    const bool burns = list_.includesBurn();
+    // A file the batch did not write at an output name is the user's: it
+    // finishes nothing, and the item stops there as the run would stop it,
+    // before any work is spent on an output that could not take the name.
+    const auto takenAt = [this](const QUrl &output) -> std::optional<BatchSubtitleStage> {
+        if (const std::optional<BatchTakenName> taken = outputs_.takenOutputName(output))
+            return BatchSubtitleStage::failed(BatchItemMessages::outputNameTaken(QFileInfo(taken->path).fileName()),
+                                              taken);
+        return std::nullopt;
+    };
+    if (const std::optional<BatchSubtitleStage> taken = takenAt(subtitle))
+        return *taken;
+    const bool subtitleMade = !subtitle.isEmpty() && fileSystem_.exists(subtitle.toLocalFile());
     // Without burning, the subtitle files are the whole output.
-    if (!subtitle.isEmpty() && fileSystem_.exists(subtitle.toLocalFile()))
-        return !list_.includesBurn() || outputs_.existingOutputVideo(item, mode) ? BatchSubtitleStage::Kind::done
-                                                                                 : BatchSubtitleStage::Kind::translated;
+    if (subtitleMade && (!burns || outputs_.existingOutputVideo(item, mode)))
+        return BatchSubtitleStage::Kind::done;
+    if (burns) {
+        if (const std::optional<BatchSubtitleStage> taken = takenAt(outputs_.burnedVideoURL(item, mode)))
+            return *taken;
+    }
+    if (subtitleMade)
+        return BatchSubtitleStage::Kind::translated;
     return hasOriginalSubtitle ? BatchSubtitleStage::Kind::srtReady : BatchSubtitleStage::Kind::pendingSRT;
+}
+
+QUrl BatchDiskStages::subtitleURL(const BatchSubtitleItem &item) const
+{
+    const BatchSubtitleStyle &style = list_.style();
+    const BatchSubtitleLayout &layout = style.layout(item);
+    return outputs_.outputURL(item, QString(),
+                              BatchOutputNaming::srtFileName(style.effectiveSubtitleMode(), layout.splitTier,
+                                                             layout.maxCharsPerCue, style.splitTiming));
+}
+
+std::optional<BatchSubtitleStage> BatchDiskStages::rederivedStage(const BatchSubtitleItem &item) const
+{
+    using Kind = BatchSubtitleStage::Kind;
+    const Kind kind = item.stage.kind;
+    if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done)
+        return stageFromDisk(item);
+    // A stop for a user's file at an output name lasts while that very file
+    // is there and still in the way: at the names the files on disk are read
+    // by (the subtitle's, the burned video's) they say it again, for the
+    // current settings; at another name (a recognised subtitle's) until the
+    // file is gone or changed.
+    if (item.stage.isFailed() && item.stage.takenName) {
+        const BatchSubtitleStage derived = stageFromDisk(item);
+        const QString held = item.stage.takenName->path;
+        const bool readHere = held == subtitleURL(item).toLocalFile()
+                              || held == outputs_.burnedVideoURL(item, list_.style().effectiveSubtitleMode()).toLocalFile();
+        if (derived.takenName || readHere || BatchTakenName::at(held) != item.stage.takenName)
+            return derived;
+    }
+    return std::nullopt;
 }
 
 void BatchDiskStages::refreshStagesFromDisk()
@@ -53,10 +101,10 @@ void BatchDiskStages::refreshStagesFromDisk()
     // of the list per changed video.
     QList<BatchSubtitleItem> refreshed = list_.items();
     for (BatchSubtitleItem &item : refreshed) {
-        const Kind kind = item.stage.kind;
-        if (kind != Kind::pendingSRT && kind != Kind::srtReady && kind != Kind::translated && kind != Kind::done)
+        const std::optional<BatchSubtitleStage> stage = rederivedStage(item);
+        if (!stage)
             continue;
-        item.stage = stageFromDisk(item);
+        item.stage = *stage;
         item.containerNote = outputs_.containerNote(item, item.stage.kind == Kind::done);
     }
     list_.setItems(refreshed);
@@ -82,9 +130,8 @@ void BatchDiskStages::giveOutputsDistinctNames()
                     + BatchOutputs::outputFileName(renamed, QString()) + QStringLiteral("」开头的名字"));
         }
         // Files found under the old name may be another item's.
-        const Kind kind = renamed.stage.kind;
-        if (kind == Kind::pendingSRT || kind == Kind::srtReady || kind == Kind::translated || kind == Kind::done) {
-            renamed.stage = stageFromDisk(renamed);
+        if (const std::optional<BatchSubtitleStage> stage = rederivedStage(renamed)) {
+            renamed.stage = *stage;
             renamed.containerNote = outputs_.containerNote(renamed, renamed.stage.kind == Kind::done);
         }
     }
@@ -107,19 +154,27 @@ void BatchDiskStages::refreshDerivedState(const QString &relativePath, const std
     });
 }
 
+std::optional<LocalizedMessage> BatchDiskStages::staleReason(const BatchSubtitleItem &item) const
+{
+    if (std::optional<LocalizedMessage> source = BatchSourcePins::replacement(item))
+        return source;
+    return outputs_.chosenFolderReplacement(item);
+}
+
 bool BatchDiskStages::failReplacedSources()
 {
-    const auto stale = [](const BatchSubtitleItem &listed) {
-        return !listed.stage.isBusy() && !listed.stage.isFailed() && BatchSourcePins::replacement(listed);
+    const auto stale = [this](const BatchSubtitleItem &listed) {
+        return !listed.stage.isBusy() && !listed.stage.isFailed() && staleReason(listed);
     };
     if (std::none_of(list_.items().cbegin(), list_.items().cend(), stale))
         return false;
-    list_.updateItems(stale, [](BatchSubtitleItem &changed) {
-        if (const std::optional<LocalizedMessage> reason = BatchSourcePins::replacement(changed))
+    list_.updateItems(stale, [this](BatchSubtitleItem &changed) {
+        if (const std::optional<LocalizedMessage> reason = staleReason(changed))
             changed.stage = BatchSubtitleStage::failed(*reason);
     });
     log(KlemvoLogger::Level::error,
-        QStringLiteral("有视频所在的文件夹（或单独加入的视频文件）在列入列表之后被换掉了，这些视频判为失败，要重新列入"));
+        QStringLiteral("有视频所在的文件夹（或单独加入的视频文件、一同加入的字幕所在的文件夹、选定的输出目录）在列入列表或选定之后被换掉了，"
+                       "这些视频判为失败，要重新列入或重新选择"));
     return true;
 }
 
@@ -137,6 +192,21 @@ void BatchDiskStages::clearOutputPlaceFailures()
 
 void BatchDiskStages::afterOutputFolderChosen()
 {
+    // Chosen again, the folder is the user's choice: the videos that were
+    // stale for its swap are what their files say again.
+    if (!list_.isBusy()) {
+        const QStringList swapped{BatchItemMessages::outputFolderReplacedSinceChosen().text(),
+                                  BatchItemMessages::outputFolderReplaced().text()};
+        list_.updateItems(
+            [&swapped](const BatchSubtitleItem &listed) {
+                return listed.stage.isFailed() && swapped.contains(listed.stage.message.text());
+            },
+            [this](BatchSubtitleItem &changed) {
+                changed.stage = stageFromDisk(changed);
+                changed.containerNote =
+                    outputs_.containerNote(changed, changed.stage.kind == BatchSubtitleStage::Kind::done);
+            });
+    }
     refreshStagesFromDisk();
     clearOutputPlaceFailures();
 }

@@ -49,7 +49,10 @@ public:
 
     // The stage an item's files on disk give it: done when its subtitle is
     // there and (with burning) its video too, translated with only the
-    // subtitle, else ready or pending by whether it has an original.
+    // subtitle, else ready or pending by whether it has an original. Only
+    // files the batch wrote count (BatchOutputMark); a user's file at the
+    // subtitle's name, or at the burned video's when the tab burns, stops
+    // the item with the offer to replace it.
     BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item) const;
     BatchSubtitleStage stageFromDisk(const BatchSubtitleItem &item, bool hasOriginalSubtitle) const;
     // Settles the output names, then re-derives idle items' stages and
@@ -64,9 +67,13 @@ public:
     void refreshDerivedState(const QString &relativePath, const std::optional<QString> &unreadableSibling,
                              bool videoUndecodable);
     // Fails every item not being worked on whose folder (or file, for a
-    // video added by itself) is no longer the one the list took, with the
-    // reason; it stays failed until it is listed again. True when any did.
+    // video added by itself, or the folder of a subtitle handed in with it)
+    // is no longer the one the list took, or whose outputs go into a chosen
+    // folder swapped since it was chosen, with the reason; it stays failed
+    // until it is listed (or the folder chosen) again. True when any did.
     bool failReplacedSources();
+    // That reason for one item; none while its folders are the ones taken.
+    std::optional<LocalizedMessage> staleReason(const BatchSubtitleItem &item) const;
     // Gives items that failed for lack of a place their stage back, once
     // every pending item has somewhere to go.
     void clearOutputPlaceFailures();
@@ -75,6 +82,11 @@ public:
     void afterOutputFolderChosen();
 
 private:
+    // The stage the files give an idle item whose stage follows from them
+    // (a user's file in the way among them); none for the others.
+    std::optional<BatchSubtitleStage> rederivedStage(const BatchSubtitleItem &item) const;
+    // Where the item's main subtitle goes under the current settings.
+    QUrl subtitleURL(const BatchSubtitleItem &item) const;
     void log(KlemvoLogger::Level level, const QString &message) const;
 
     LogFunction log_;

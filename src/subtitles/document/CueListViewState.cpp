@@ -217,6 +217,8 @@ void CueListViewState::selectCue(const QUuid &id, bool shift, bool command)
             for (qsizetype row = std::min(anchorRow, clickedRow); row <= std::max(anchorRow, clickedRow); ++row)
                 range.insert(cues[visible[row]].id);
             setSelectedCueIDs(range);
+            rangeEndID_ = id;
+            rangeSelection_ = range;
             return;
         }
         // An anchor gone or hidden: the click counts as a plain or Ctrl-click.
@@ -257,8 +259,11 @@ std::optional<QUuid> CueListViewState::moveSelection(bool down)
         return std::nullopt;
 
     qsizetype target = down ? 0 : visible.size() - 1;
-    if (selectedCueIDs_.size() == 1) {
-        const qsizetype selected = document_.indexOfCue(*selectedCueIDs_.cbegin());
+    std::optional<QUuid> from = rangeEndID();
+    if (!from && selectedCueIDs_.size() == 1)
+        from = *selectedCueIDs_.cbegin();
+    if (from) {
+        const qsizetype selected = document_.indexOfCue(*from);
         const qsizetype here = selected < 0 ? -1 : visible.indexOf(selected);
         if (here >= 0)
             target = std::clamp<qsizetype>(down ? here + 1 : here - 1, 0, visible.size() - 1);
@@ -266,6 +271,34 @@ std::optional<QUuid> CueListViewState::moveSelection(bool down)
     const QUuid id = document_.cues()[visible[target]].id;
     selectCue(id, false, false);
     return id;
+}
+
+std::optional<QUuid> CueListViewState::extendSelection(bool down)
+{
+    const QList<qsizetype> visible = visibleCueIndices();
+    if (visible.isEmpty())
+        return std::nullopt;
+    const qsizetype anchorRow =
+        selectionAnchorID_ ? visible.indexOf(document_.indexOfCue(*selectionAnchorID_)) : qsizetype(-1);
+    if (anchorRow < 0)
+        return moveSelection(down);
+    qsizetype here = anchorRow;
+    if (const std::optional<QUuid> end = rangeEndID()) {
+        const qsizetype endRow = visible.indexOf(document_.indexOfCue(*end));
+        if (endRow >= 0)
+            here = endRow;
+    }
+    const qsizetype target = std::clamp<qsizetype>(down ? here + 1 : here - 1, 0, visible.size() - 1);
+    const QUuid id = document_.cues()[visible[target]].id;
+    selectCue(id, true, false);
+    return id;
+}
+
+std::optional<QUuid> CueListViewState::rangeEndID() const
+{
+    if (rangeEndID_ && selectedCueIDs_ == rangeSelection_)
+        return rangeEndID_;
+    return std::nullopt;
 }
 
 void CueListViewState::cueFilterDidChange(CueFilter previous)
@@ -283,14 +316,6 @@ CueToolOpening CueListViewState::toolOpening() const
 {
     const qsizetype rows = selectedRows().size();
     return rows > 1 ? CueToolOpening::selectedRows : rows == 1 ? CueToolOpening::currentCue : CueToolOpening::allCues;
-}
-
-std::optional<QSet<QUuid>> CueListViewState::toolOpeningRows() const
-{
-    QSet<QUuid> rows = selectedRows();
-    if (rows.size() < 2)
-        return std::nullopt;
-    return rows;
 }
 
 QSet<QUuid> CueListViewState::selectedRows() const

@@ -91,15 +91,22 @@ public:
     void selectAllVisibleCues();
     void clearSelection();
     // Selects the next (or previous) visible row; nothing when no row shows.
+    // From a Shift range it steps from the range's moving end, so a plain
+    // arrow after Shift+arrows collapses the range where the user left it.
     std::optional<QUuid> moveSelection(bool down);
+    // Shift with an arrow: the range from the anchor grows or shrinks by one
+    // row as the list shows them, from its moving end (the row the last
+    // Shift-click or Shift+arrow reached, else the anchor). Without an
+    // anchor the list shows, it is a plain arrow.
+    std::optional<QUuid> extendSelection(bool down);
+    // The row the last Shift range reached, while the selection is still
+    // that range.
+    std::optional<QUuid> rangeEndID() const;
     void cueFilterDidChange(CueFilter previous);
     // Every cue tool starts from this: with rows selected it opens on them,
     // never on the whole document or on 0 s as if nothing were selected.
     // Selected identifiers that name no cue do not count.
     CueToolOpening toolOpening() const;
-    // The rows a tool that works on a set of rows opens on: the selected
-    // ones when several are, nothing (every cue) otherwise.
-    std::optional<QSet<QUuid>> toolOpeningRows() const;
     // The selected identifiers that name a cue the list shows now: the rows
     // every command on the selection acts on. A selected cue an edit has
     // hid since (fixed under the issues filter, a pasted cue under the
@@ -143,6 +150,10 @@ private:
     QSet<QUuid> selectedCueIDs_;
     int selectionCount_ = 0;
     std::optional<QUuid> selectionAnchorID_;
+    // Where the last Shift range ended and what it selected: any other
+    // change of the selection ends the range.
+    std::optional<QUuid> rangeEndID_;
+    QSet<QUuid> rangeSelection_;
     CueSortColumn cueSortColumn_ = CueSortColumn::time;
     bool cueSortAscending_ = true;
     CueTextBasis cueCharCountBasis_ = CueTextBasis::original;

@@ -22,6 +22,34 @@ icu::BreakIterator *characterIterator()
     return iterator.get();
 }
 
+// Hands each user-perceived character of `text` to `visit` as its start
+// and end, by ICU's rules; false, with nothing handed over, when the rules
+// are not to be had.
+template <typename Visit>
+bool walkCharacters(QStringView text, Visit visit)
+{
+    icu::BreakIterator *iterator = characterIterator();
+    if (!iterator)
+        return false;
+    UErrorCode status = U_ZERO_ERROR;
+    UText source = UTEXT_INITIALIZER;
+    utext_openUChars(&source, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
+    iterator->setText(&source, status);
+    if (U_FAILURE(status)) {
+        utext_close(&source);
+        return false;
+    }
+    int32_t previous = iterator->first();
+    for (int32_t next = iterator->next(); next != icu::BreakIterator::DONE; next = iterator->next()) {
+        visit(previous, next);
+        previous = next;
+    }
+    // The iterator must not keep pointing at text the caller may free.
+    iterator->setText(icu::UnicodeString());
+    utext_close(&source);
+    return true;
+}
+
 bool isPlainAscii(QStringView text)
 {
     for (QChar c : text) {
@@ -83,28 +111,10 @@ QList<QStringView> characters(QStringView text)
         return {};
     if (isPlainAscii(text))
         return asciiCharacters(text);
-    icu::BreakIterator *iterator = characterIterator();
-    if (!iterator)
-        return codePointCharacters(text);
-
-    UErrorCode status = U_ZERO_ERROR;
-    UText source = UTEXT_INITIALIZER;
-    utext_openUChars(&source, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
-    iterator->setText(&source, status);
-    if (U_FAILURE(status)) {
-        utext_close(&source);
-        return codePointCharacters(text);
-    }
     QList<QStringView> result;
     result.reserve(text.size());
-    int32_t previous = iterator->first();
-    for (int32_t next = iterator->next(); next != icu::BreakIterator::DONE; next = iterator->next()) {
-        result.append(text.mid(previous, next - previous));
-        previous = next;
-    }
-    // The iterator must not keep pointing at text the caller may free.
-    iterator->setText(icu::UnicodeString());
-    utext_close(&source);
+    if (!walkCharacters(text, [&](int32_t start, int32_t end) { result.append(text.mid(start, end - start)); }))
+        return codePointCharacters(text);
     return result;
 }
 
@@ -118,24 +128,10 @@ qsizetype characterCount(QStringView text)
         }
         return count;
     }
-    icu::BreakIterator *iterator = characterIterator();
-    if (!iterator)
-        return characters(text).size();
     // Counted as the iterator goes, without holding a view per character.
-    UErrorCode status = U_ZERO_ERROR;
-    UText source = UTEXT_INITIALIZER;
-    utext_openUChars(&source, reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
-    iterator->setText(&source, status);
-    if (U_FAILURE(status)) {
-        utext_close(&source);
-        return characters(text).size();
-    }
     qsizetype count = 0;
-    iterator->first();
-    while (iterator->next() != icu::BreakIterator::DONE)
-        ++count;
-    iterator->setText(icu::UnicodeString());
-    utext_close(&source);
+    if (!walkCharacters(text, [&](int32_t, int32_t) { ++count; }))
+        return characters(text).size();
     return count;
 }
 

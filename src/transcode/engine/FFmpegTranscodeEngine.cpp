@@ -135,16 +135,17 @@ QFuture<TranscodeResult> FFmpegTranscodeEngine::extractAudio(const QUrl &source,
 // ---- the shared frame ----
 
 std::optional<TranscodeFailure> FFmpegTranscodeEngine::prepare(const QUrl &source, const QUrl &destination,
-                                                               QString *ffmpeg) const
+                                                               RunStart *start) const
 {
     const std::optional<QString> located = tools_.ffmpeg ? tools_.ffmpeg() : std::nullopt;
     if (!located)
         return TranscodeFailure::transcode(TranscodeError::binaryMissing());
     if (OutputLocations::refersToSameFile(source, destination))
         return TranscodeFailure::transcode(TranscodeError::unsupported(sameFileMessage()));
-    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(OutputLocations::standardizedPath(source)))
+    const QString sourcePath = OutputLocations::standardizedPath(source);
+    if (const std::optional<LocalizedMessage> refused = OutsideMedia::refusal(sourcePath))
         return TranscodeFailure::transcode(TranscodeError::unsupported(*refused));
-    *ffmpeg = *located;
+    *start = {*located, sourcePath, OutputLocations::standardizedPath(destination)};
     return std::nullopt;
 }
 
@@ -274,11 +275,10 @@ TranscodeResult FFmpegTranscodeEngine::runRemux(const QUrl &source, const QUrl &
                                                 bool optimizeForStreaming, const HandleCallback &onHandle,
                                                 const ProgressCallback &onProgress)
 {
-    QString ffmpeg;
-    if (auto failure = prepare(source, destination, &ffmpeg))
+    RunStart start;
+    if (auto failure = prepare(source, destination, &start))
         return TranscodeResult::failed(*failure);
-    const QString sourcePath = OutputLocations::standardizedPath(source);
-    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    const auto &[ffmpeg, sourcePath, destinationPath] = start;
 
     std::optional<OutputCheck::Interval> trim;
     if (timeRange && timeRange->end - timeRange->start > 0)
@@ -340,11 +340,10 @@ TranscodeResult FFmpegTranscodeEngine::runCompress(const QUrl &source, const QUr
                                                    const ProgressCallback &onProgress,
                                                    std::optional<qint64> largestOutputBytes)
 {
-    QString ffmpeg;
-    if (auto failure = prepare(source, destination, &ffmpeg))
+    RunStart start;
+    if (auto failure = prepare(source, destination, &start))
         return TranscodeResult::failed(*failure);
-    const QString sourcePath = OutputLocations::standardizedPath(source);
-    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    const auto &[ffmpeg, sourcePath, destinationPath] = start;
     const VideoEncoderProfile profile = encoders_->profile(encoder);
 
     // Read before the run: a source cut short while it is read must not
@@ -389,11 +388,10 @@ TranscodeResult FFmpegTranscodeEngine::runExtractAudio(const QUrl &source, const
                                                        const HandleCallback &onHandle,
                                                        const ProgressCallback &onProgress)
 {
-    QString ffmpeg;
-    if (auto failure = prepare(source, destination, &ffmpeg))
+    RunStart start;
+    if (auto failure = prepare(source, destination, &start))
         return TranscodeResult::failed(*failure);
-    const QString sourcePath = OutputLocations::standardizedPath(source);
-    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    const auto &[ffmpeg, sourcePath, destinationPath] = start;
 
     OutputCheck::Shape expected = OutputCheck::expectedFrom(OutputCheck::read(sourcePath), {audioStreamIndex}, std::nullopt);
     expected.hasVideo = false;

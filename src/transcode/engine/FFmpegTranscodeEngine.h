@@ -135,8 +135,16 @@ public:
                                              const QList<int> &hevcTagPositions = {});
 
 private:
-    // The shared prologue: ffmpeg located, the destination is not the source.
-    std::optional<TranscodeFailure> prepare(const QUrl &source, const QUrl &destination, QString *ffmpeg) const;
+    // What every run starts from: the ffmpeg to run, and both files' paths
+    // as the file system spells them.
+    struct RunStart {
+        QString ffmpeg;
+        QString sourcePath;
+        QString destinationPath;
+    };
+    // The shared prologue: ffmpeg located, the destination is not the
+    // source, the source is no outside media; fills `start` when it holds.
+    std::optional<TranscodeFailure> prepare(const QUrl &source, const QUrl &destination, RunStart *start) const;
     // Runs ffmpeg into the partial file and finishes: commit when ffmpeg
     // succeeded and the output holds what `expected` asks, else delete.
     // A compression's output is weighed too: not smaller than the source

@@ -9,7 +9,6 @@
 #include "subtitles/text/SubtitleSoftPlan.h"
 #include "transcode/engine/CuesWithinMedia.h"
 #include "transcode/engine/HEVCStreamProbe.h"
-#include "transcode/common/OutputLocations.h"
 #include "transcode/common/PartialOutputFile.h"
 #include "services/PrivateTemporaryFolder.h"
 
@@ -39,12 +38,10 @@ TranscodeResult FFmpegTranscodeEngine::runMuxSoftSubtitles(const QUrl &source, c
     if (plan.cues.isEmpty())
         return TranscodeResult::failed(
             TranscodeFailure::transcode(TranscodeError::unsupported(localizedMessage("没有可封装的字幕内容"))));
-    QString located;
-    if (auto failure = prepare(source, destination, &located))
+    RunStart start;
+    if (auto failure = prepare(source, destination, &start))
         return TranscodeResult::failed(*failure);
-
-    const QString sourcePath = OutputLocations::standardizedPath(source);
-    const QString destinationPath = OutputLocations::standardizedPath(destination);
+    const auto &[located, sourcePath, destinationPath] = start;
     // The source's own subtitle tracks are dropped; only picture and sound
     // set the length, and the cues end with them: the copy is as long as
     // the source, whatever the document's last cue says.

@@ -12,6 +12,7 @@
 #include "services/Localization.h"
 #include "services/TimeFormatting.h"
 #include "subtitles/document/CueListViewState.h"
+#include "ui/subtitles/state/SubtitleDocumentParts.h"
 #include "subtitles/document/SubtitleState.h"
 #include "ui/widgets/EmptyWorkspaceView.h"
 #include "ui/widgets/RoundedBox.h"
@@ -351,7 +352,7 @@ void SingleFileWorkspace::subtitleLayout(QVBoxLayout *column, const MediaItem &i
     frameSlot_->setContentsMargins(0, 0, 0, 0);
     frameSlot_->setSpacing(12);
     leftStack->addLayout(frameSlot_);
-    cueEditor_ = new SubtitleCueEditorPanel(*document, document->cueListView(), left);
+    cueEditor_ = new SubtitleCueEditorPanel(*document, SubtitleDocumentParts::of(*document).cueList, left);
     if (item.metadata)
         cueEditor_->setMediaDuration(item.metadata->duration);
     leftStack->addWidget(cueEditor_, 1);
@@ -472,7 +473,10 @@ QWidget *SingleFileWorkspace::makeFileInfoLine(const MediaItem &item, SubtitleSt
         barRow_ = new QHBoxLayout(bar);
         barRow_->setContentsMargins(0, 0, 0, 0);
         barRow_->setSpacing(10);
-        importBar_ = new SubtitleImportGenerateBar(app_, item, *document, services_.importBar, bar);
+        const SubtitleDocumentParts parts = SubtitleDocumentParts::of(*document);
+        importBar_ = new SubtitleImportGenerateBar(app_, item, *document,
+                                                   {parts.split, parts.burnStyle, parts.translation},
+                                                   services_.importBar, bar);
         barRow_->addWidget(importBar_);
         leftFlow->addWidget(bar);
         connect(document, &SubtitleState::cuesChanged, this, &SingleFileWorkspace::refreshExportButton);

@@ -20,8 +20,6 @@ using batchrows::badgeHeight;
 using batchrows::drawBadge;
 using batchrows::drawProgressLine;
 using batchrows::infoFont;
-using batchrows::infoLineHeight;
-using batchrows::percentFont;
 using batchrows::titleFont;
 
 namespace {
@@ -143,16 +141,16 @@ BatchItemDelegate::BatchItemDelegate(const BatchItemListModel &model, QObject *p
 BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const BatchItemListModel::Row &row)
 {
     Geometry made;
-    const auto [left, right, top, titleHeight, blockHeight] = batchrows::rowBox(rect, marginX, marginY);
-    int y = top;
+    const BatchRowGeometry::Box box = BatchRowGeometry::box(rect, marginX, marginY);
+    const int left = box.left;
+    const int right = box.right;
+    int y = box.top;
     const QRect stageSize = stageLabelSize(row);
-    const int mainHeight = std::max({blockHeight, stageSize.height(), checkboxSize});
+    const int mainHeight = std::max({box.blockHeight, stageSize.height(), checkboxSize});
 
     made.checkbox = QRect(left, y + (mainHeight - checkboxSize) / 2, checkboxSize, checkboxSize);
-    int trailing = right + 1;
-    made.stageLabel = QRect(trailing - stageSize.width(), y + (mainHeight - stageSize.height()) / 2,
-                            stageSize.width(), stageSize.height());
-    trailing = made.stageLabel.left() - gap;
+    made.placeStageLabel(box, mainHeight, stageSize.size());
+    int trailing = made.stageLabel.left() - gap;
     if (isFailed(row)) {
         const int linkHeight = QFontMetrics(linkFont()).height();
         const int linkTop = y + (mainHeight - linkHeight) / 2;
@@ -162,19 +160,20 @@ BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const
         const int retryWidth = textWidth(linkFont(), retryText());
         made.retry = QRect(trailing - retryWidth, linkTop, retryWidth, linkHeight);
         trailing = made.retry.left() - gap;
+    } else if (!row.item->refusedExports.isEmpty() && !row.busy) {
+        // A finished row whose additional subtitles a user's file kept out
+        // offers to replace that file, beside its stage.
+        const int linkHeight = QFontMetrics(linkFont()).height();
+        const int width = textWidth(linkFont(), replaceTakenText());
+        made.replaceTakenName = QRect(trailing - width, y + (mainHeight - linkHeight) / 2, width, linkHeight);
+        trailing = made.replaceTakenName.left() - gap;
     }
     const int blockLeft = made.checkbox.right() + 1 + gap;
-    const int blockTop = y + (mainHeight - blockHeight) / 2;
-    const int blockWidth = std::max(0, trailing - blockLeft);
-    made.title = QRect(blockLeft, blockTop, blockWidth, titleHeight);
-    made.infoLine = QRect(blockLeft, blockTop + titleHeight + 2, blockWidth, infoLineHeight());
+    made.placeTextBlock(box, blockLeft, y + (mainHeight - box.blockHeight) / 2, std::max(0, trailing - blockLeft));
     y += mainHeight;
 
-    if (row.progress) {
-        const int height = QFontMetrics(percentFont()).height();
-        made.progressLine = QRect(left, y + lineGap, right - left + 1, height);
-        y = made.progressLine.bottom() + 1;
-    }
+    if (row.progress)
+        y = made.placeProgressLine(box, left, y);
 
     if (isFailed(row)) {
         if (const std::optional<QString> detail = BatchListRules::failureDetail(row.stageText)) {
@@ -197,7 +196,7 @@ BatchItemDelegate::Geometry BatchItemDelegate::geometry(const QRect &rect, const
                 + 1;
         }
     }
-    made.height = y + marginY - rect.top() + 1; // the divider under the row
+    made.endBelow(rect, box, y);
     return made;
 }
 

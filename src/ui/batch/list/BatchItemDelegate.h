@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/batch/list/BatchItemListModel.h"
+#include "ui/batch/tabkit/BatchRowGeometry.h"
 
 #include <QHash>
 #include <QRect>
@@ -14,19 +15,15 @@ class BatchItemDelegate final : public QStyledItemDelegate {
 public:
     enum class Hit { none, checkbox, retry, remove, changeOutputFolder, replaceTakenName, row };
 
-    // Where a row's parts are, for painting and for clicks.
-    struct Geometry {
+    // Where a row's parts are, for painting and for clicks: those of every
+    // batch row and the list's own controls.
+    struct Geometry : BatchRowGeometry {
         QRect checkbox;
-        QRect title;
-        QRect infoLine;
-        QRect retry;             // empty unless failed
-        QRect remove;            // empty unless failed
-        QRect stageLabel;
-        QRect progressLine;      // empty unless active
-        QRect failureDetail;     // empty without a detail
+        QRect retry;              // empty unless failed
+        QRect remove;             // empty unless failed
+        QRect failureDetail;      // empty without a detail
         QRect changeOutputFolder; // empty unless offered
         QRect replaceTakenName;   // empty unless a user's file holds an output name
-        int height = 0;
     };
 
     explicit BatchItemDelegate(const BatchItemListModel &model, QObject *parent = nullptr);

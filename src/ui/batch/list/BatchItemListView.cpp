@@ -126,7 +126,15 @@ void BatchItemListView::retryItem(const QString &relativePath)
 void BatchItemListView::replaceTakenName(const QString &relativePath)
 {
     const BatchSubtitleItem *item = context_.manager.item(relativePath);
-    if (!item || !item->stage.takenName)
+    if (!item)
+        return;
+    // A finished video's additional subtitles are written as the run made
+    // them; nothing of the video runs again.
+    if (!item->stage.isFailed() && !item->refusedExports.isEmpty()) {
+        context_.manager.replaceRefusedExports(relativePath);
+        return;
+    }
+    if (!item->stage.takenName)
         return;
     // Copied: the answer to the question comes after the list may have changed.
     const BatchTakenName taken = *item->stage.takenName;

@@ -9,8 +9,6 @@
 #include <algorithm>
 
 using batchrows::infoFont;
-using batchrows::infoLineHeight;
-using batchrows::percentFont;
 using batchrows::titleFont;
 
 namespace {
@@ -35,24 +33,19 @@ BatchQueueRowDelegate::BatchQueueRowDelegate(const BatchQueueListModel &model, Q
 BatchQueueRowDelegate::Geometry BatchQueueRowDelegate::geometry(const QRect &rect, const BatchQueueListModel::Row &row)
 {
     Geometry made;
-    const auto [left, right, top, titleHeight, blockHeight] = batchrows::rowBox(rect, marginX, marginY);
-    int y = top;
-    made.number = QRect(left, y, numberWidth, blockHeight);
+    const BatchRowGeometry::Box box = BatchRowGeometry::box(rect, marginX, marginY);
+    int y = box.top;
+    made.number = QRect(box.left, y, numberWidth, box.blockHeight);
     const QFontMetrics stageMetrics(stageFont());
     const int stageTextWidth = std::min(stageWidth, stageMetrics.horizontalAdvance(row.stageText) + 1);
-    made.stageLabel = QRect(right - stageTextWidth + 1, y + (blockHeight - stageMetrics.height()) / 2, stageTextWidth,
-                            stageMetrics.height());
+    made.placeStageLabel(box, box.blockHeight, QSize(stageTextWidth, stageMetrics.height()));
     const int blockLeft = made.number.right() + 1 + gap;
     const int blockRight = std::max(blockLeft, made.stageLabel.left() - 8 - 1);
-    made.title = QRect(blockLeft, y, blockRight - blockLeft + 1, titleHeight);
-    made.infoLine = QRect(blockLeft, y + titleHeight + 2, blockRight - blockLeft + 1, infoLineHeight());
-    y += blockHeight;
-    if (row.progress) {
-        const int height = QFontMetrics(percentFont()).height();
-        made.progressLine = QRect(left + progressIndent, y + 4, right - left - progressIndent + 1, height);
-        y = made.progressLine.bottom() + 1;
-    }
-    made.height = y + marginY - rect.top() + 1; // the divider under the row
+    made.placeTextBlock(box, blockLeft, y, blockRight - blockLeft + 1);
+    y += box.blockHeight;
+    if (row.progress)
+        y = made.placeProgressLine(box, box.left + progressIndent, y);
+    made.endBelow(rect, box, y);
     return made;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/batch/queue/BatchQueueListModel.h"
+#include "ui/batch/tabkit/BatchRowGeometry.h"
 
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -11,13 +12,9 @@
 class BatchQueueRowDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    struct Geometry {
+    // The parts of every batch row, after the row's number.
+    struct Geometry : BatchRowGeometry {
         QRect number;
-        QRect title;
-        QRect infoLine;
-        QRect stageLabel;
-        QRect progressLine; // empty unless active
-        int height = 0;
     };
 
     explicit BatchQueueRowDelegate(const BatchQueueListModel &model, QObject *parent = nullptr);

@@ -188,6 +188,7 @@ QList<Badge> badges(const BatchSubtitleItem &item)
     note(item.unreadBlocksNote(), colors().warning);
     note(item.conversionNote, colors().textSecondary);
     note(item.exportNote, colors().danger);
+    note(item.burnNote, colors().warning);
     return made;
 }
 
@@ -309,6 +310,8 @@ QList<QPair<QString, QString>> summaryFigures(const BatchRunSummary &summary)
                         localizedFormat("%1$@（%2$@）", {localizedFormat("%1$@ 段", {number(summary.unreadBlocks)}),
                                                        localizedFormat("%1$@ 个视频",
                                                                        {number(summary.videosWithUnreadBlocks)})})});
+    if (summary.videosToCheck >= 1)
+        figures.append({localized("请自行检查"), localizedFormat("%1$@ 个视频", {number(summary.videosToCheck)})});
     if (summary.endsBeforeStart >= 1)
         figures.append({localized("时间倒置已略去"),
                         localizedFormat("%1$@（%2$@）", {localizedFormat("%1$@ 条", {number(summary.endsBeforeStart)}),

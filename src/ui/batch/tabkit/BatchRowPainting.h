@@ -31,23 +31,6 @@ inline int infoLineHeight()
     return std::max(QFontMetrics(infoFont()).height(), badgeHeight());
 }
 
-// Where a row's content goes: inside the margins, from the top, with the
-// title over the info line as one block.
-struct RowBox {
-    int left = 0;
-    int right = 0;
-    int top = 0;
-    int titleHeight = 0;
-    int blockHeight = 0;
-};
-
-inline RowBox rowBox(const QRect &rect, int marginX, int marginY)
-{
-    const int titleHeight = QFontMetrics(titleFont()).height();
-    return {rect.left() + marginX, rect.right() - marginX, rect.top() + marginY, titleHeight,
-            titleHeight + 2 + infoLineHeight()};
-}
-
 // A badge: its text in its colour on a rounded fill of the same colour.
 inline void drawBadge(QPainter &painter, const QRect &rect, const BatchListRules::Badge &badge)
 {

@@ -44,7 +44,6 @@ public:
     OptionCard(const QString &title, const std::optional<QString> &subtitle, bool selected, bool recommended,
                QWidget *parent = nullptr);
     bool isSelected() const { return selected_; }
-    bool isRecommended() const { return recommended_; }
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 

@@ -53,7 +53,6 @@ public:
 
     QPushButton *exportButton() const { return exportButton_; }
     QWidget *settingsColumn() const { return settingsStack_; }
-    QWidget *sourceStack() const { return sourceStack_; }
 
     // The panel's own prompt: the name of a new preset.
     void saveCurrentAsPreset();

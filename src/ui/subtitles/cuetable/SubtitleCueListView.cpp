@@ -36,8 +36,8 @@ QRegion roundedRegion(const QRectF &rect, double radius)
 
 } // namespace
 
-SubtitleCueListView::SubtitleCueListView(SubtitleState *state, CueListViewState *list, AppState *app, Host host,
-                                         QWidget *parent)
+SubtitleCueListView::SubtitleCueListView(SubtitleState *state, CueListViewState *list, SubtitleSplit *split,
+                                         AppState *app, Host host, QWidget *parent)
     : QAbstractScrollArea(parent), state_(state), list_(list), app_(app), host_(std::move(host))
 {
     setFrameShape(QFrame::NoFrame);
@@ -49,7 +49,7 @@ SubtitleCueListView::SubtitleCueListView(SubtitleState *state, CueListViewState 
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setMinimumHeight(160);
 
-    model_ = new SubtitleCueTableModel(state, list, this);
+    model_ = new SubtitleCueTableModel(state, list, split, this);
     header_ = new SubtitleCueHeader(list, app, [this] { return fittedWidths(); }, this);
 
     connect(model_, &QAbstractItemModel::modelReset, this, &SubtitleCueListView::rebuildOffsets);

@@ -18,6 +18,7 @@ class AppState;
 class SubtitleCueHeader;
 class SubtitleCueTableModel;
 class CueListViewState;
+class SubtitleSplit;
 class SubtitleState;
 
 // The cue table of the subtitle editor: every cue the cue list's filter and
@@ -44,8 +45,9 @@ public:
         std::function<void(const SubtitleCue &cue)> onResplit;
     };
 
-    // `list` is the document's cue list: what shows, in which order, selected.
-    SubtitleCueListView(SubtitleState *state, CueListViewState *list, AppState *app, Host host,
+    // `list` is the document's cue list: what shows, in which order,
+    // selected; `split` the re-split threshold the rows' action follows.
+    SubtitleCueListView(SubtitleState *state, CueListViewState *list, SubtitleSplit *split, AppState *app, Host host,
                         QWidget *parent = nullptr);
     ~SubtitleCueListView() override;
 

@@ -17,10 +17,11 @@ constexpr qsizetype maxReportedRuns = 32;
 
 } // namespace
 
-SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, QObject *parent)
-    : QAbstractTableModel(parent), state_(state), list_(list)
+SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, SubtitleSplit *split,
+                                             QObject *parent)
+    : QAbstractTableModel(parent), state_(state), list_(list), split_(split)
 {
-    Q_ASSERT(state && list);
+    Q_ASSERT(state && list && split);
     takeRows(list->visibleCueIndices());
     selection_ = list->selectedCueIDs();
 
@@ -37,7 +38,7 @@ SubtitleCueTableModel::SubtitleCueTableModel(SubtitleState *state, CueListViewSt
             relayout(list_->visibleCueIndices());
         allRowsChanged();
     });
-    connect(&state->split(), &SubtitleSplit::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
+    connect(split, &SubtitleSplit::resplitTargetMaxCharsChanged, this, &SubtitleCueTableModel::allRowsChanged);
     connect(state, &QObject::destroyed, this, [this] {
         beginResetModel();
         rows_.clear();
@@ -93,7 +94,7 @@ SubtitleCueRowInputs SubtitleCueTableModel::rowInputs(int row) const
     inputs.charCount = basisCount(position);
     // Counted as re-splitting counts (what a viewer reads), so the action
     // shows only where it acts.
-    inputs.needsResplit = countsAt(position).original >= state.split().resplitTargetMaxChars();
+    inputs.needsResplit = countsAt(position).original >= split_->resplitTargetMaxChars();
     inputs.charsPerSecond = charsPerSecondAt(position);
     return inputs;
 }

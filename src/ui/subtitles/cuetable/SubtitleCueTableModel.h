@@ -11,6 +11,7 @@
 #include <optional>
 
 class CueListViewState;
+class SubtitleSplit;
 class SubtitleState;
 
 // What one cue row shows besides its metrics and column widths. Computed for
@@ -62,8 +63,10 @@ public:
         isMarkedRole,
     };
 
-    // `list` is the document's cue list.
-    SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, QObject *parent = nullptr);
+    // `list` is the document's cue list; `split` says how long a cue may be
+    // before its row offers a re-split.
+    SubtitleCueTableModel(SubtitleState *state, CueListViewState *list, SubtitleSplit *split,
+                          QObject *parent = nullptr);
 
     SubtitleState *subtitleState() const;
 
@@ -112,6 +115,7 @@ private:
 
     QPointer<SubtitleState> state_;
     QPointer<CueListViewState> list_;
+    QPointer<SubtitleSplit> split_;
     // By document position; emptied with every new list.
     mutable QList<Counts> counts_;
     QList<qsizetype> rows_;

@@ -89,8 +89,10 @@ const QList<BitrateMode> bitrateModes = SubtitlePanelState::allBitrateModes();
 } // namespace
 
 SubtitleExportSheet::SubtitleExportSheet(SubtitlePanelState &options, MediaItem item, SubtitleState &document,
-                                         EditState *edit, Services services, QWidget *parent)
-    : QDialog(parent), options_(&options), item_(std::move(item)), document_(&document), edit_(edit),
+                                         SubtitleBurnStyle &burnStyle, EditState *edit, Services services,
+                                         QWidget *parent)
+    : QDialog(parent), options_(&options), item_(std::move(item)), document_(&document), burnStyle_(&burnStyle),
+      edit_(edit),
       services_(std::move(services))
 {
     const ThemePalette &palette = ThemePalette::current();
@@ -421,7 +423,7 @@ void SubtitleExportSheet::startExport()
         }
     }
     // The texts the video will show, read now like everything else.
-    const SubtitleExportCues exported = document_->burnStyle().exportCues(document_->bilingualDisplayMode());
+    const SubtitleExportCues exported = burnStyle_->exportCues(document_->bilingualDisplayMode());
     if (const std::optional<LocalizedMessage> refused = exported.refusal(SubtitleExportKind::video)) {
         prompts().notice(localized("现在还不能导出"), refused->text());
         return;
@@ -459,7 +461,7 @@ void SubtitleExportSheet::startExport()
             prompts().notice(localized("现在还不能导出"), CompositionBuildError::emptyResult().errorDescription());
             return;
         }
-        SubtitleBurnPlan subtitles = document_->burnStyle().makeBurnPlan();
+        SubtitleBurnPlan subtitles = burnStyle_->makeBurnPlan();
         subtitles.targetHeight = SubtitleExportOptions::targetHeight(options_->resolutionOption());
         subtitles.videoBitrate =
             SubtitleExportOptions::bitrateOption(options_->videoBitrateMode(), options_->customVideoBitrateKbps());

@@ -18,6 +18,7 @@ class QWidget;
 class QueueManager;
 class SegmentedControl;
 class SettingsStore;
+class SubtitleBurnStyle;
 class SubtitlePanelState;
 class SubtitleState;
 
@@ -43,8 +44,10 @@ public:
     };
 
     // `edit` is the file's cut; none while the file's length is not known,
-    // which refuses a burn. The sheet deletes itself when closed.
-    SubtitleExportSheet(SubtitlePanelState &options, MediaItem item, SubtitleState &document, EditState *edit,
+    // which refuses a burn. `burnStyle` is the document's: the cues as they
+    // are drawn and exported. The sheet deletes itself when closed.
+    SubtitleExportSheet(SubtitlePanelState &options, MediaItem item, SubtitleState &document,
+                        SubtitleBurnStyle &burnStyle, EditState *edit,
                         Services services, QWidget *parent = nullptr);
     ~SubtitleExportSheet() override;
 
@@ -68,6 +71,7 @@ private:
     QPointer<SubtitlePanelState> options_;
     MediaItem item_;
     QPointer<SubtitleState> document_;
+    QPointer<SubtitleBurnStyle> burnStyle_;
     QPointer<EditState> edit_;
     Services services_;
     SegmentedControl *outputMode_ = nullptr;

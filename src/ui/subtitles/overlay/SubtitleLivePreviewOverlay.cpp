@@ -6,6 +6,7 @@
 #include "subtitles/document/SubtitleBurnStyle.h"
 #include "subtitles/document/SubtitleState.h"
 #include "transcode/burn/SubtitleBurnRenderer.h"
+#include "ui/subtitles/state/SubtitleDocumentParts.h"
 #include "workspace/PlayingCut.h"
 
 #include <QMouseEvent>
@@ -13,9 +14,9 @@
 
 #include <algorithm>
 
-SubtitleLivePreviewOverlay::SubtitleLivePreviewOverlay(SubtitleState &state, MediaPlayer &player, bool adjustable,
-                                                       QWidget *parent)
-    : PictureOverlay(parent), state_(&state), player_(&player), adjustable_(adjustable)
+SubtitleLivePreviewOverlay::SubtitleLivePreviewOverlay(SubtitleState &state, SubtitleBurnStyle &style,
+                                                       MediaPlayer &player, bool adjustable, QWidget *parent)
+    : PictureOverlay(parent), state_(&state), style_(&style), player_(&player), adjustable_(adjustable)
 {
     setObjectName(QStringLiteral("subtitleLivePreview"));
     setAttribute(Qt::WA_TransparentForMouseEvents, !adjustable);
@@ -29,11 +30,11 @@ SubtitleLivePreviewOverlay::SubtitleLivePreviewOverlay(SubtitleState &state, Med
         connect(&state, signal, this, &SubtitleLivePreviewOverlay::refresh);
     for (auto signal :
          {&SubtitleBurnStyle::hideTrailingPunctuationChanged, &SubtitleBurnStyle::hideAllPunctuationChanged})
-        connect(&state.burnStyle(), signal, this, &SubtitleLivePreviewOverlay::refresh);
+        connect(&style, signal, this, &SubtitleLivePreviewOverlay::refresh);
     connect(&state, &SubtitleState::cueChanged, this, &SubtitleLivePreviewOverlay::cueEdited);
     for (auto signal : {&SubtitleBurnStyle::fontSizeChanged, &SubtitleBurnStyle::fontChoiceChanged,
                         &SubtitleBurnStyle::emphasisChanged, &SubtitleBurnStyle::verticalPositionChanged})
-        connect(&state.burnStyle(), signal, this, &SubtitleLivePreviewOverlay::restyle);
+        connect(&style, signal, this, &SubtitleLivePreviewOverlay::restyle);
     refresh();
 }
 
@@ -44,7 +45,8 @@ SubtitleOverlayFactory SubtitleLivePreviewOverlay::factory()
         PlaybackController *controller = app.playbackController();
         if (!state || !controller || state->cues().isEmpty())
             return nullptr;
-        return new SubtitleLivePreviewOverlay(*state, controller->player(), adjustable);
+        const SubtitleDocumentParts parts = SubtitleDocumentParts::of(*state);
+        return new SubtitleLivePreviewOverlay(parts.document, parts.burnStyle, controller->player(), adjustable);
     };
 }
 
@@ -62,8 +64,8 @@ void SubtitleLivePreviewOverlay::display(std::optional<qsizetype> index)
 {
     shownIndex_ = index;
     std::optional<QString> text;
-    if (index && state_)
-        text = state_->burnStyle().displayText(state_->cues().at(*index), state_->bilingualDisplayMode());
+    if (index && state_ && style_)
+        text = style_->displayText(state_->cues().at(*index), state_->bilingualDisplayMode());
     if (text == shownText_)
         return;
     shownText_ = std::move(text);
@@ -93,11 +95,10 @@ void SubtitleLivePreviewOverlay::restyle() { redraw(); }
 
 void SubtitleLivePreviewOverlay::paintOverlay(QPainter &painter, const QSizeF &pictureSize)
 {
-    if (!shownText_ || !state_)
+    if (!shownText_ || !style_)
         return;
-    SubtitleBurnRenderer::paintCues(painter, pictureSize, {*shownText_}, state_->burnStyle().fontChoice(),
-                                    state_->burnStyle().emphasis(), state_->burnStyle().fontSize(),
-                                    state_->burnStyle().verticalPosition(), minimumPointSize);
+    SubtitleBurnRenderer::paintCues(painter, pictureSize, {*shownText_}, style_->fontChoice(), style_->emphasis(),
+                                    style_->fontSize(), style_->verticalPosition(), minimumPointSize);
 }
 
 void SubtitleLivePreviewOverlay::showEvent(QShowEvent *event)
@@ -115,24 +116,24 @@ void SubtitleLivePreviewOverlay::hideEvent(QHideEvent *event)
 
 void SubtitleLivePreviewOverlay::mousePressEvent(QMouseEvent *event)
 {
-    if (!adjustable_ || !state_ || event->button() != Qt::LeftButton) {
+    if (!adjustable_ || !style_ || event->button() != Qt::LeftButton) {
         QWidget::mousePressEvent(event);
         return;
     }
-    dragAnchor_ = state_->burnStyle().verticalPosition();
+    dragAnchor_ = style_->verticalPosition();
     dragStartY_ = event->position().y();
     event->accept();
 }
 
 void SubtitleLivePreviewOverlay::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!dragAnchor_ || !state_ || height() <= 0) {
+    if (!dragAnchor_ || !style_ || height() <= 0) {
         QWidget::mouseMoveEvent(event);
         return;
     }
     // Up raises the subtitle: the position counts from the bottom edge.
     const double moved = (dragStartY_ - event->position().y()) / height();
-    state_->burnStyle().setVerticalPosition(std::clamp(*dragAnchor_ + moved, lowestPosition, highestPosition));
+    style_->setVerticalPosition(std::clamp(*dragAnchor_ + moved, lowestPosition, highestPosition));
     event->accept();
 }
 

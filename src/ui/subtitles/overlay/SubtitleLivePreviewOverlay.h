@@ -9,6 +9,7 @@
 #include <optional>
 
 class MediaPlayer;
+class SubtitleBurnStyle;
 class SubtitleState;
 
 // The document's subtitle at the player's time, drawn over the picture by
@@ -31,7 +32,9 @@ public:
     static constexpr double lowestPosition = 0.02;
     static constexpr double highestPosition = 0.5;
 
-    SubtitleLivePreviewOverlay(SubtitleState &state, MediaPlayer &player, bool adjustable,
+    // The cues and which lines show are the document's; how they are drawn,
+    // and the height the drag moves, are `style`'s.
+    SubtitleLivePreviewOverlay(SubtitleState &state, SubtitleBurnStyle &style, MediaPlayer &player, bool adjustable,
                                QWidget *parent = nullptr);
 
     // The overlay of an item's document for the application's player
@@ -64,6 +67,7 @@ private:
     void cueEdited(qsizetype index);
 
     QPointer<SubtitleState> state_;
+    QPointer<SubtitleBurnStyle> style_;
     QPointer<MediaPlayer> player_;
     bool adjustable_;
     std::optional<QString> shownText_;

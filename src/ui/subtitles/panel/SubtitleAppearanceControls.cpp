@@ -123,10 +123,12 @@ int sliderPosition(double value, int scale) { return int(std::lround(value * sca
 
 } // namespace
 
-QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metrics, bool roomy)
+QList<QWidget *> make(SubtitleState &document, SubtitleBurnStyle &burnStyle, const SubtitleLayoutMetrics &metrics,
+                      bool roomy)
 {
     const ThemePalette &palette = ThemePalette::current();
     QPointer<SubtitleState> guard(&document);
+    QPointer<SubtitleBurnStyle> style(&burnStyle);
     QList<QWidget *> items;
 
     // 1. Which lines the picture shows.
@@ -149,36 +151,36 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
 
     // 2, 3. Punctuation: hiding all of it supersedes the trailing rule, whose
     // own value is kept for when it applies again.
-    QCheckBox *trailing = toggle(localized("隐藏句末标点"), document.burnStyle().hideTrailingPunctuation(), metrics);
+    QCheckBox *trailing = toggle(localized("隐藏句末标点"), burnStyle.hideTrailingPunctuation(), metrics);
     trailing->setObjectName(QStringLiteral("subtitleHideTrailingPunctuation"));
     trailing->setToolTip(localized("只影响显示和导出，关掉即恢复原文"));
     auto *dim = new QGraphicsOpacityEffect(trailing);
     trailing->setGraphicsEffect(dim);
-    QCheckBox *all = toggle(localized("隐藏所有标点"), document.burnStyle().hideAllPunctuation(), metrics);
+    QCheckBox *all = toggle(localized("隐藏所有标点"), burnStyle.hideAllPunctuation(), metrics);
     all->setObjectName(QStringLiteral("subtitleHideAllPunctuation"));
     all->setToolTip(localized("隐藏字幕里的标点（保留 don't、well-known 里的撇号和连字符），关掉即恢复"));
-    auto syncPunctuation = [trailing, all, dim, guard] {
-        if (!guard)
+    auto syncPunctuation = [trailing, all, dim, style] {
+        if (!style)
             return;
         const QSignalBlocker quietTrailing(trailing);
         const QSignalBlocker quietAll(all);
-        trailing->setChecked(guard->burnStyle().hideTrailingPunctuation());
-        all->setChecked(guard->burnStyle().hideAllPunctuation());
-        trailing->setEnabled(!guard->burnStyle().hideAllPunctuation());
-        dim->setOpacity(guard->burnStyle().hideAllPunctuation() ? dimmedOpacity : 1.0);
+        trailing->setChecked(style->hideTrailingPunctuation());
+        all->setChecked(style->hideAllPunctuation());
+        trailing->setEnabled(!style->hideAllPunctuation());
+        dim->setOpacity(style->hideAllPunctuation() ? dimmedOpacity : 1.0);
     };
     syncPunctuation();
-    QObject::connect(trailing, &QCheckBox::toggled, trailing, [guard](bool on) {
-        if (guard && guard->burnStyle().hideTrailingPunctuation() != on)
-            guard->burnStyle().setHideTrailingPunctuation(on);
+    QObject::connect(trailing, &QCheckBox::toggled, trailing, [style](bool on) {
+        if (style && style->hideTrailingPunctuation() != on)
+            style->setHideTrailingPunctuation(on);
     });
-    QObject::connect(all, &QCheckBox::toggled, all, [guard](bool on) {
-        if (guard && guard->burnStyle().hideAllPunctuation() != on)
-            guard->burnStyle().setHideAllPunctuation(on);
+    QObject::connect(all, &QCheckBox::toggled, all, [style](bool on) {
+        if (style && style->hideAllPunctuation() != on)
+            style->setHideAllPunctuation(on);
     });
-    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::hideTrailingPunctuationChanged, trailing,
+    QObject::connect(&burnStyle, &SubtitleBurnStyle::hideTrailingPunctuationChanged, trailing,
                      syncPunctuation);
-    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::hideAllPunctuationChanged, trailing, syncPunctuation);
+    QObject::connect(&burnStyle, &SubtitleBurnStyle::hideAllPunctuationChanged, trailing, syncPunctuation);
     items.append(trailing);
     items.append(all);
 
@@ -199,10 +201,10 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     positionLayout->addWidget(text(localized("字幕位置"), labelFont, palette.textSecondary));
     QSlider *position = slider(sliderPosition(minimumPosition, positionScale),
                                sliderPosition(maximumPosition, positionScale),
-                               sliderPosition(document.burnStyle().verticalPosition(), positionScale));
+                               sliderPosition(burnStyle.verticalPosition(), positionScale));
     position->setObjectName(QStringLiteral("subtitlePositionSlider"));
     positionLayout->addWidget(position);
-    QLabel *positionValue = text(positionValueText(document.burnStyle().verticalPosition()), roomy ? 11 : 10.5,
+    QLabel *positionValue = text(positionValueText(burnStyle.verticalPosition()), roomy ? 11 : 10.5,
                                  palette.textTertiary, positionValueText(0.88));
     positionValue->setObjectName(QStringLiteral("subtitlePositionValue"));
     positionLayout->addWidget(positionValue);
@@ -216,10 +218,10 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
     sizeLayout->setSpacing(int(metrics.controlInnerSpacing));
     sizeLayout->addWidget(text(localized("字号"), labelFont, palette.textSecondary));
     QSlider *size = slider(sliderPosition(minimumFontSize, fontSizeScale), sliderPosition(maximumFontSize, fontSizeScale),
-                           sliderPosition(document.burnStyle().fontSize(), fontSizeScale));
+                           sliderPosition(burnStyle.fontSize(), fontSizeScale));
     size->setObjectName(QStringLiteral("subtitleFontSizeSlider"));
     sizeLayout->addWidget(size);
-    QLabel *sizeValue = text(fontSizeValueText(document.burnStyle().fontSize()), labelFont, palette.textSecondary,
+    QLabel *sizeValue = text(fontSizeValueText(burnStyle.fontSize()), labelFont, palette.textSecondary,
                              fontSizeValueText(maximumFontSize));
     sizeValue->setObjectName(QStringLiteral("subtitleFontSizeValue"));
     sizeLayout->addWidget(sizeValue);
@@ -228,24 +230,24 @@ QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metr
 
     // A slider step the document already stands on writes nothing, so the
     // finer value it may hold (a drag in the preview) is kept.
-    QObject::connect(position, &QSlider::valueChanged, position, [guard](int value) {
-        if (guard && sliderPosition(guard->burnStyle().verticalPosition(), positionScale) != value)
-            guard->burnStyle().setVerticalPosition(double(value) / positionScale);
+    QObject::connect(position, &QSlider::valueChanged, position, [style](int value) {
+        if (style && sliderPosition(style->verticalPosition(), positionScale) != value)
+            style->setVerticalPosition(double(value) / positionScale);
     });
-    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::verticalPositionChanged, position,
-                     [position, positionValue, guard] {
+    QObject::connect(&burnStyle, &SubtitleBurnStyle::verticalPositionChanged, position,
+                     [position, positionValue, style] {
                          const QSignalBlocker quiet(position);
-                         position->setValue(sliderPosition(guard->burnStyle().verticalPosition(), positionScale));
-                         positionValue->setText(positionValueText(guard->burnStyle().verticalPosition()));
+                         position->setValue(sliderPosition(style->verticalPosition(), positionScale));
+                         positionValue->setText(positionValueText(style->verticalPosition()));
                      });
-    QObject::connect(size, &QSlider::valueChanged, size, [guard](int value) {
-        if (guard && sliderPosition(guard->burnStyle().fontSize(), fontSizeScale) != value)
-            guard->burnStyle().setFontSize(double(value) / fontSizeScale);
+    QObject::connect(size, &QSlider::valueChanged, size, [style](int value) {
+        if (style && sliderPosition(style->fontSize(), fontSizeScale) != value)
+            style->setFontSize(double(value) / fontSizeScale);
     });
-    QObject::connect(&document.burnStyle(), &SubtitleBurnStyle::fontSizeChanged, size, [size, sizeValue, guard] {
+    QObject::connect(&burnStyle, &SubtitleBurnStyle::fontSizeChanged, size, [size, sizeValue, style] {
         const QSignalBlocker quiet(size);
-        size->setValue(sliderPosition(guard->burnStyle().fontSize(), fontSizeScale));
-        sizeValue->setText(fontSizeValueText(guard->burnStyle().fontSize()));
+        size->setValue(sliderPosition(style->fontSize(), fontSizeScale));
+        sizeValue->setText(fontSizeValueText(style->fontSize()));
     });
     items.append(rows);
     return items;

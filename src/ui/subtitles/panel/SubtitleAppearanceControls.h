@@ -6,14 +6,16 @@
 #include <QString>
 
 class QWidget;
+class SubtitleBurnStyle;
 class SubtitleState;
 
-// The appearance group of the subtitle panel's command strip: which lines
-// the picture shows, the two punctuation switches, and the subtitle's
-// distance from the bottom edge and its size. Every control reads the
-// document and writes it only with a value that differs from the one it
-// holds, so an unchanged value notifies nobody; each follows changes made
-// elsewhere (the preview's drag, the style popover).
+// The appearance section of the subtitle panel's command strip, on the
+// document's burn style: which lines the picture shows (the document's own
+// choice), the two punctuation switches, and the subtitle's distance from
+// the bottom edge and its size (the burn style's). Every control reads its
+// value and writes it only when it differs from the one held, so an
+// unchanged value notifies nobody; each follows changes made elsewhere (the
+// preview's drag, the style popover).
 namespace SubtitleAppearanceControls {
 
 // The slider steps: thousandths of the picture height, tenths of a point.
@@ -32,6 +34,7 @@ QString positionValueText(double verticalPosition);
 QString fontSizeValueText(double fontSize);
 
 // The four items of the group, in their order.
-QList<QWidget *> make(SubtitleState &document, const SubtitleLayoutMetrics &metrics, bool roomy);
+QList<QWidget *> make(SubtitleState &document, SubtitleBurnStyle &burnStyle, const SubtitleLayoutMetrics &metrics,
+                      bool roomy);
 
 } // namespace SubtitleAppearanceControls

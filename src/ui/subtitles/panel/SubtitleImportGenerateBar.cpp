@@ -39,9 +39,10 @@ constexpr const char *jobRunning = "klemvoSiblingJobRunning";
 
 } // namespace
 
-SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state,
+SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, Parts parts,
                                                      Services services, QWidget *parent)
-    : QWidget(parent), app_(app), item_(std::move(item)), state_(&state), services_(std::move(services))
+    : QWidget(parent), app_(app), item_(std::move(item)), state_(&state), split_(&parts.split),
+      burnStyle_(&parts.burnStyle), translation_(&parts.translation), services_(std::move(services))
 {
     setObjectName(QStringLiteral("importGenerateBar"));
     row_ = new QHBoxLayout(this);
@@ -64,23 +65,23 @@ SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem it
         exportNotice_.reset();
         showMessages();
     });
-    connect(&state.split(), &SubtitleSplit::isSplittingChanged, this, [this] {
-        if (!state_ || state_->split().isSplitting() || !noticeAfterSplit_)
+    connect(&parts.split, &SubtitleSplit::isSplittingChanged, this, [this] {
+        if (!split_ || split_->isSplitting() || !noticeAfterSplit_)
             return;
         const PendingNotice pending = *std::exchange(noticeAfterSplit_, std::nullopt);
         noticeImported(pending.file, pending.skippedBlocks, pending.endsBeforeStart);
         showMessages();
     });
-    connect(&state.burnStyle(), &SubtitleBurnStyle::fontChoiceChanged, this,
+    connect(&parts.burnStyle, &SubtitleBurnStyle::fontChoiceChanged, this,
             &SubtitleImportGenerateBar::refreshStyleHelp);
-    connect(&state.burnStyle(), &SubtitleBurnStyle::emphasisChanged, this,
+    connect(&parts.burnStyle, &SubtitleBurnStyle::emphasisChanged, this,
             &SubtitleImportGenerateBar::refreshStyleHelp);
     connect(&app, &AppState::subtitleLayoutDensityChanged, this, &SubtitleImportGenerateBar::rebuild);
 }
 
-SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state,
+SubtitleImportGenerateBar::SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, Parts parts,
                                                      QWidget *parent)
-    : SubtitleImportGenerateBar(app, std::move(item), state, Services{}, parent)
+    : SubtitleImportGenerateBar(app, std::move(item), state, parts, Services{}, parent)
 {
 }
 
@@ -183,7 +184,7 @@ void SubtitleImportGenerateBar::refreshStyleHelp()
         return;
     styleButton_->setToolTip(
         localizedFormat("当前：%1$@ · %2$@。点击修改字体和描边",
-                        {title(state_->burnStyle().fontChoice()), title(state_->burnStyle().emphasis())}));
+                        {title(burnStyle_->fontChoice()), title(burnStyle_->emphasis())}));
 }
 
 void SubtitleImportGenerateBar::showMessages()
@@ -234,7 +235,7 @@ bool SubtitleImportGenerateBar::mayReplace(const QString &title, const QString &
     case SubtitleState::DiscardLoss::nothing:
         return true;
     case SubtitleState::DiscardLoss::material:
-        message = state_->split().rawSegmentsAreTranscribed()
+        message = split_->rawSegmentsAreTranscribed()
                       ? localized("识别生成的字幕还没有导出，会丢失，且无法撤销。")
                       : localized("当前字幕会被丢弃，且无法撤销；磁盘上的字幕文件不受影响。");
         break;
@@ -279,7 +280,7 @@ void SubtitleImportGenerateBar::importSRT()
         noticeAfterSplit_.reset();
         state_->loadSRTText(file.text, QFileInfo(path).fileName());
         importErrorMessage_.reset();
-        if (state_->split().isSplitting()) {
+        if (split_->isSplitting()) {
             importNotice_.reset();
             noticeAfterSplit_ = PendingNotice{file, reading.skippedBlocks, reading.endsBeforeStart};
         } else {
@@ -356,7 +357,7 @@ void SubtitleImportGenerateBar::showStyle()
 {
     if (!state_ || stylePopover_)
         return;
-    auto *popover = new SubtitleStylePopover(state_->burnStyle(), this);
+    auto *popover = new SubtitleStylePopover(*burnStyle_, this);
     stylePopover_ = popover;
     popover->presentBelow(styleButton_);
 }
@@ -373,7 +374,7 @@ void SubtitleImportGenerateBar::exportEntry(const SubtitleFileExport::Entry &ent
             item_.metadata ? std::optional<double>(item_.metadata->duration) : std::nullopt;
         PromptsSaveLocation chooser(prompts(), videoFolder());
         exportErrorMessage_ =
-            SubtitleStatsCSV::save({state_->translationRun().statisticsRow(fileName(), duration)}, proposed, chooser);
+            SubtitleStatsCSV::save({translation_->statisticsRow(fileName(), duration)}, proposed, chooser);
         exportNotice_.reset();
         showMessages();
         return;

@@ -22,7 +22,10 @@ class QHBoxLayout;
 class QLabel;
 class SubtitleCommandButton;
 class SubtitleCommandMenu;
+class SubtitleBurnStyle;
+class SubtitleSplit;
 class SubtitleState;
+class SubtitleTranslationRun;
 class TesselWhisperClient;
 class SettingsStore;
 
@@ -49,16 +52,24 @@ public:
         std::function<LocalTranscribeSheet::Dependencies()> localSheet;
     };
 
-    SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, Services services,
+    // The document's parts the bar reads besides the document's own cues:
+    // the split (material being cut into cues), the burn style (its help
+    // line and popover) and the translation run (the statistics export).
+    struct Parts {
+        SubtitleSplit &split;
+        SubtitleBurnStyle &burnStyle;
+        SubtitleTranslationRun &translation;
+    };
+
+    SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, Parts parts, Services services,
                               QWidget *parent = nullptr);
     // With the application's own dialogs, settings and sibling client.
-    SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, QWidget *parent = nullptr);
+    SubtitleImportGenerateBar(AppState &app, MediaItem item, SubtitleState &state, Parts parts,
+                              QWidget *parent = nullptr);
     ~SubtitleImportGenerateBar() override;
 
     std::optional<QString> importErrorMessage() const { return written(importErrorMessage_); }
     std::optional<QString> exportErrorMessage() const { return written(exportErrorMessage_); }
-    // What the last written export could not fill.
-    const std::optional<LocalizedMessage> &exportNotice() const { return exportNotice_; }
     // How the last imported file was read, when the user should know it.
     std::optional<QString> importNotice() const { return written(importNotice_); }
 
@@ -108,6 +119,9 @@ private:
     AppState &app_;
     MediaItem item_;
     QPointer<SubtitleState> state_;
+    QPointer<SubtitleSplit> split_;
+    QPointer<SubtitleBurnStyle> burnStyle_;
+    QPointer<SubtitleTranslationRun> translation_;
     Services services_;
     static std::optional<QString> written(const std::optional<LocalizedMessage> &message)
     {
@@ -125,6 +139,7 @@ private:
     };
     std::optional<PendingNotice> noticeAfterSplit_;
     std::optional<LocalizedMessage> exportErrorMessage_;
+    // What the last written export could not fill.
     std::optional<LocalizedMessage> exportNotice_;
     QPointer<TesselWhisperClient> siblingClient_;
     QPointer<TesselWhisperSheet> siblingSheet_;

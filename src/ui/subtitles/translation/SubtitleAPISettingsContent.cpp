@@ -3,7 +3,6 @@
 #include "app/ThemePalette.h"
 #include "models/LocalModelStore.h"
 #include "services/Localization.h"
-#include "subtitles/document/SubtitleState.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/translation/SubtitleAPISettingsHost.h"
 #include "ui/subtitles/translation/TranslationCredentialDrafts.h"
@@ -84,7 +83,7 @@ SubtitleAPISettingsContent::SubtitleAPISettingsContent(SubtitleAPISettingsHost &
     column->addLayout(footer);
 
     rebuildBlock();
-    connect(&host.document().translationRun(), &SubtitleTranslationRun::selectedProviderChanged, this,
+    connect(&host.shownRun(), &SubtitleTranslationRun::selectedProviderChanged, this,
             &SubtitleAPISettingsContent::rebuildBlock);
     connect(&host.panelState(), &SubtitlePanelState::changed, this, &SubtitleAPISettingsContent::refreshProbe);
     // A refusal's reason under the credential row comes and goes.
@@ -103,7 +102,7 @@ void SubtitleAPISettingsContent::rebuildBlock()
     }
     probe_ = nullptr;
     probeMessage_ = nullptr;
-    const TranslationProviderID provider = host_.document().translationRun().selectedProvider();
+    const TranslationProviderID provider = host_.shownRun().selectedProvider();
     if (provider == TranslationProviderID::hymt2) {
         block_ = new QWidget(this);
         auto *stack = new QVBoxLayout(block_);
@@ -254,7 +253,7 @@ void SubtitleAPISettingsContent::refreshFooter()
 {
     if (!hostAlive_)
         return;
-    const bool hymt2 = host_.document().translationRun().selectedProvider() == TranslationProviderID::hymt2;
+    const bool hymt2 = host_.shownRun().selectedProvider() == TranslationProviderID::hymt2;
     const bool sibling = host_.usesSiblingBackend();
     signup_->setVisible(!hymt2 || sibling);
     signup_->setText(hymt2 ? localized("了解 TesselWhisper") : localized("获取 API Key"));

@@ -2,15 +2,17 @@
 
 class LocalModelStore;
 class SubtitlePanelState;
-class SubtitleState;
+class SubtitleTranslationRun;
 class TranslationCredentialDrafts;
 
 // What the API settings content reads from the view that shows it and what
-// it asks that view to do: the document and the view's shared state and
-// drafts, the offline model's whereabouts, and the sheets it leads to.
+// it asks that view to do: the document's translation run (whose provider
+// the content shows), the view's shared state and drafts, the offline
+// model's whereabouts, and the sheets it leads to.
 class SubtitleAPISettingsHost {
 public:
-    virtual SubtitleState &document() const = 0;
+    // The document's translation run, whose provider the content shows.
+    virtual SubtitleTranslationRun &shownRun() const = 0;
     virtual SubtitlePanelState &panelState() const = 0;
     virtual TranslationCredentialDrafts &credentialDrafts() const = 0;
     virtual LocalModelStore &localModels() const = 0;

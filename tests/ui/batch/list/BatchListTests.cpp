@@ -332,6 +332,23 @@ TEST(BatchListRules, SummaryCardTexts)
         labels << label;
     EXPECT_EQ(labels, (QStringList{QStringLiteral("耗时"), QStringLiteral("写出")}));
     EXPECT_TRUE(BatchListRules::summaryNote(untranslated).isEmpty());
+
+    // A burned video the burn could not check whole is counted on the card,
+    // and its row says why.
+    BatchRunSummary toCheck = untranslated;
+    toCheck.videosToCheck = 1;
+    const auto checkFigures = BatchListRules::summaryFigures(toCheck);
+    ASSERT_EQ(checkFigures.size(), 3);
+    EXPECT_EQ(checkFigures[2].first, QStringLiteral("请自行检查"));
+    EXPECT_EQ(checkFigures[2].second, QStringLiteral("1 个视频"));
+    BatchSubtitleItem burned;
+    burned.relativePath = QStringLiteral("a.mp4");
+    burned.burnNote = BatchContainerNote{localizedMessage("请自行检查"), verbatimMessage(QStringLiteral("读不出时长"))};
+    bool badged = false;
+    for (const BatchListRules::Badge &badge : BatchListRules::badges(burned))
+        badged = badged || (badge.text == QStringLiteral("请自行检查") && badge.tooltip == QStringLiteral("读不出时长"));
+    EXPECT_TRUE(badged);
+
     untranslated.wasStopped = true;
     EXPECT_FALSE(BatchListRules::summaryNote(untranslated).isEmpty());
     EXPECT_FALSE(BatchListRules::summaryNote(untranslated).contains(QStringLiteral("字符")));

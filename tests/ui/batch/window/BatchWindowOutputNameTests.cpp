@@ -139,3 +139,62 @@ TEST_F(BatchWindowOutputName, TheUsersFileAtTheBurnedNameStaysUntilTheRowIsToldT
     EXPECT_TRUE(BatchOutputMark::isOwn(burned));
     picture(QStringLiteral("2-replaced"));
 }
+
+// The same offer on a finished row whose additional subtitle a user's file
+// kept from its name: the row says so, and its 替换… writes the subtitle
+// the run made once the user's file is in the Trash.
+TEST_F(BatchWindowOutputName, TheUsersFileAtAnAdditionalSubtitlesNameIsOfferedForReplacementOnTheRow)
+{
+    auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
+    ASSERT_TRUE(home);
+    HomeCard *card = home->cards()[2];
+    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+    ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
+    BatchSubtitleStyle style = manager().style();
+    style.subtitleMode = BilingualDisplayMode::bilingual;
+    style.additionalSRTModes = {BilingualDisplayMode::originalOnly};
+    manager().setStyle(style);
+    OpenPanelResult chosen;
+    chosen.urls << QUrl::fromLocalFile(videos());
+    panel.answers << chosen;
+    click("batchEmptyChooseFolder");
+    ASSERT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return stage("harbour.mp4").kind == Kind::srtReady; }));
+
+    const BatchSubtitleItem &item = *manager().item(QStringLiteral("harbour.mp4"));
+    const QString extra = manager().outputs().outputURL(item, QString(), QStringLiteral("original.srt")).toLocalFile();
+    QDir().mkpath(QFileInfo(extra).path());
+    const QByteArray users("1\n00:00:00,000 --> 00:00:01,000\nThe user's own notes.\n");
+    testsupport::writeFile(extra, users);
+
+    click("batchStart");
+    ASSERT_TRUE(waitFor([&] { return sheet() != nullptr; }));
+    ASSERT_TRUE(waitFor([&] {
+        auto *start = named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart"));
+        return start && start->isEnabled();
+    }));
+    QTest::mouseClick(named<QPushButton>(*sheet(), QStringLiteral("batchPreRunStart")), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().runRecord().lastRunSummary().has_value(); }));
+    ASSERT_EQ(stage("harbour.mp4"), BatchSubtitleStage(Kind::done)) << stage("harbour.mp4").debugText().toStdString();
+    ASSERT_TRUE(manager().item(QStringLiteral("harbour.mp4"))->exportNote.has_value());
+    EXPECT_EQ(testsupport::readFile(extra), users);
+    picture(QStringLiteral("3-additional-refused"));
+
+    alerts.answer = false;
+    clickReplace(QStringLiteral("harbour.mp4"));
+    ASSERT_TRUE(waitFor([&] { return alerts.asked.size() == 1; }));
+    EXPECT_TRUE(alerts.asked.first().contains(QFileInfo(extra).fileName())) << alerts.asked.first().toStdString();
+    EXPECT_EQ(testsupport::readFile(extra), users);
+
+    alerts.answer = true;
+    clickReplace(QStringLiteral("harbour.mp4"));
+    ASSERT_TRUE(waitFor([&] { return alerts.asked.size() == 2; }));
+    ASSERT_TRUE(waitFor([&] { return BatchOutputMark::isOwn(extra); }));
+    EXPECT_EQ(trashedFrom(extra), users);
+    EXPECT_TRUE(testsupport::readFile(extra).contains("Boats come in at dawn.")) << testsupport::readFile(extra).toStdString();
+    EXPECT_FALSE(manager().item(QStringLiteral("harbour.mp4"))->exportNote.has_value());
+    EXPECT_EQ(stage("harbour.mp4"), BatchSubtitleStage(Kind::done));
+    EXPECT_TRUE(waitFor([&] { return list()->rowGeometry(QStringLiteral("harbour.mp4")).replaceTakenName.isEmpty(); }))
+        << "the offer is gone";
+    picture(QStringLiteral("4-additional-replaced"));
+}

@@ -99,7 +99,7 @@ TEST(CueRowNumbers, RowsFollowTheShownTimeOrderAndNumbersAreTheDocuments)
             SCOPED_TRACE(std::string(edit.name) + ", " + view.name);
             SubtitleState doc;
             doc.setCues(thirtyCues());
-            SubtitleCueTableModel model(&doc, &doc.cueListView());
+            SubtitleCueTableModel model(&doc, &doc.cueListView(), &doc.split());
             QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
             doc.cueListView().setCueFilter(view.filter);
             doc.cueListView().setCueSortColumn(view.column);

@@ -39,7 +39,7 @@ protected:
         editor->setFixedSize(340, 300);
         column->addWidget(editor);
         row->addLayout(column);
-        table = new SubtitleCueListView(&doc, &doc.cueListView(), app.get(), {}, &window);
+        table = new SubtitleCueListView(&doc, &doc.cueListView(), &doc.split(), app.get(), {}, &window);
         row->addWidget(table, 1);
         window.resize(1000, 420);
         window.show();

@@ -62,7 +62,7 @@ protected:
         host.onSeek = [this](double seconds) { seeks.append(seconds); };
         host.onManualSplit = [this](const SubtitleCue &cue) { manualSplits.append(cue.id); };
         host.onResplit = [this](const SubtitleCue &cue) { resplits.append(cue.id); };
-        view = std::make_unique<SubtitleCueListView>(&doc, &doc.cueListView(), app.get(), host);
+        view = std::make_unique<SubtitleCueListView>(&doc, &doc.cueListView(), &doc.split(), app.get(), host);
         view->resize(1000, 560);
         view->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -539,7 +539,7 @@ TEST_F(CueTable, ClicksLeaveTheKeyboardFocusWhereItIs)
     auto *layout = new QVBoxLayout(&window);
     auto *field = new QLineEdit(&window);
     layout->addWidget(field);
-    auto *table = new SubtitleCueListView(&doc, &doc.cueListView(), app.get(), {}, &window);
+    auto *table = new SubtitleCueListView(&doc, &doc.cueListView(), &doc.split(), app.get(), {}, &window);
     layout->addWidget(table);
     window.resize(1000, 600);
     window.show();
@@ -598,7 +598,7 @@ TEST(SubtitleCueListViewOpening, BringsTheSelectedRowIntoView)
         doc.cueListView().setSelectedCueIDs(ids);
         QWidget window;
         auto *column = new QVBoxLayout(&window);
-        auto *view = new SubtitleCueListView(&doc, &doc.cueListView(), app.get(), {}, &window);
+        auto *view = new SubtitleCueListView(&doc, &doc.cueListView(), &doc.split(), app.get(), {}, &window);
         column->addWidget(view);
         window.resize(1000, 560);
         window.show();

@@ -41,7 +41,7 @@ TEST(SubtitleCueTableModel, FollowsEveryKindOfChangeConsistently)
     SubtitleState doc;
     doc.setCues(numberedCues(12));
     CueListViewState &list = doc.cueListView();
-    SubtitleCueTableModel model(&doc, &list);
+    SubtitleCueTableModel model(&doc, &list, &doc.split());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     auto id = [&](int position) { return doc.cues()[position].id; };
 
@@ -81,7 +81,7 @@ TEST(SubtitleCueTableModel, AnEditOnlyMovesItsRowWhenItsPlaceCanChange)
 {
     SubtitleState doc;
     doc.setCues(numberedCues(6));
-    SubtitleCueTableModel model(&doc, &doc.cueListView());
+    SubtitleCueTableModel model(&doc, &doc.cueListView(), &doc.split());
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
     const QUuid third = doc.cues()[2].id;
@@ -109,7 +109,7 @@ TEST(SubtitleCueTableModel, ShowsNumbersTimesAndCounts)
 {
     SubtitleState doc;
     doc.setCues({SubtitleCue::make(61.5, 3725.25, u"你好👋🏽"_qs, u"hi"_qs)});
-    SubtitleCueTableModel model(&doc, &doc.cueListView());
+    SubtitleCueTableModel model(&doc, &doc.cueListView(), &doc.split());
     auto text = [&](int column) { return model.index(0, column).data().toString(); };
     EXPECT_EQ(text(SubtitleCueTableModel::numberColumn), u"1"_qs);
     EXPECT_EQ(text(SubtitleCueTableModel::timeColumn), u"01:01.500 → 1:02:05.250"_qs);
@@ -130,7 +130,7 @@ TEST(SubtitleCueTableModel, ResplitIsOfferedFromTheTargetLengthOn)
 {
     SubtitleState doc;
     doc.setCues({SubtitleCue::make(0, 9, QString(90, u'字')), SubtitleCue::make(9, 18, QString(89, u'字'))});
-    SubtitleCueTableModel model(&doc, &doc.cueListView());
+    SubtitleCueTableModel model(&doc, &doc.cueListView(), &doc.split());
     EXPECT_TRUE(model.rowInputs(0).needsResplit);
     EXPECT_FALSE(model.rowInputs(1).needsResplit);
     EXPECT_FALSE(model.rowInputs(0).isLast);
@@ -158,7 +158,7 @@ protected:
 
 TEST_F(LongDocument, TypingInTheLastCueChangesOneRow)
 {
-    SubtitleCueTableModel model(&doc, &doc.cueListView());
+    SubtitleCueTableModel model(&doc, &doc.cueListView(), &doc.split());
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
@@ -174,7 +174,7 @@ TEST_F(LongDocument, TypingInTheLastCueChangesOneRow)
 TEST_F(LongDocument, ASelectionChangeNamesOnlyTheRowsThatFlipped)
 {
     doc.cueListView().setCueSortAscending(false); // rows run against document order
-    SubtitleCueTableModel model(&doc, &doc.cueListView());
+    SubtitleCueTableModel model(&doc, &doc.cueListView(), &doc.split());
     QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
     auto rowsOf = [&] {

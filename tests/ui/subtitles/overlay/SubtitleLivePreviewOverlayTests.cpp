@@ -60,7 +60,7 @@ struct Stage {
 TEST(SubtitleLivePreviewOverlay, ShowsTheCueThatCoversThePlayersTime)
 {
     Stage stage;
-    SubtitleLivePreviewOverlay overlay(stage.doc, stage.player, false);
+    SubtitleLivePreviewOverlay overlay(stage.doc, stage.doc.burnStyle(), stage.player, false);
     struct Case {
         double position;
         std::optional<QString> text;
@@ -114,7 +114,7 @@ TEST(SubtitleLivePreviewOverlay, DrawsPixelForPixelWhatTheBurnRendererDraws)
         Stage stage;
         stage.doc.burnStyle().setEmphasis(test.emphasis);
         stage.player.setPosition(1.5);
-        SubtitleLivePreviewOverlay overlay(stage.doc, stage.player, false);
+        SubtitleLivePreviewOverlay overlay(stage.doc, stage.doc.burnStyle(), stage.player, false);
         overlay.resize(test.size);
         QImage expected(test.size, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::transparent);
@@ -137,7 +137,7 @@ TEST(SubtitleLivePreviewOverlay, SitsTheBlockItsHeightAboveTheBottomEdge)
     Stage stage;
     stage.doc.burnStyle().setEmphasis(SubtitleEmphasisStyle::whiteTranslucent);
     stage.player.setPosition(4.5);
-    SubtitleLivePreviewOverlay overlay(stage.doc, stage.player, false);
+    SubtitleLivePreviewOverlay overlay(stage.doc, stage.doc.burnStyle(), stage.player, false);
     overlay.resize(711, 400);
     overlay.refresh();
     // 0.04 of 400: the band's lower edge 16 above the bottom.
@@ -159,7 +159,7 @@ TEST(SubtitleLivePreviewOverlay, ClicksReachTheSurfaceUnlessTheSubtitleIsBeingPl
     PlayerSurface::Options options;
     options.onDoubleClick = [&] { ++doubleClicks; };
     area->addLayer(new PlayerSurface(stage.player, options));
-    auto *overlay = new SubtitleLivePreviewOverlay(stage.doc, stage.player, false);
+    auto *overlay = new SubtitleLivePreviewOverlay(stage.doc, stage.doc.burnStyle(), stage.player, false);
     area->addLayer(overlay);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -169,7 +169,7 @@ TEST(SubtitleLivePreviewOverlay, ClicksReachTheSurfaceUnlessTheSubtitleIsBeingPl
     QTest::mouseDClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(320, 330));
     EXPECT_TRUE(sheettest::waitFor([&] { return doubleClicks == 1; }));
 
-    SubtitleLivePreviewOverlay adjustable(stage.doc, stage.player, true);
+    SubtitleLivePreviewOverlay adjustable(stage.doc, stage.doc.burnStyle(), stage.player, true);
     adjustable.resize(640, 360);
     const auto send = [&](QEvent::Type type, double y, Qt::MouseButtons buttons) {
         QMouseEvent event(type, QPointF(320, y), QPointF(320, y), Qt::LeftButton, buttons, {});
@@ -206,7 +206,7 @@ TEST(SubtitleLivePreviewOverlay, ScreenshotsInEachStyleOverATestPicture)
         PictureArea area(16.0 / 9.0, 10);
         area.resize(640, 360);
         area.addLayer(new PlayerSurface(stage.player, {}));
-        area.addLayer(new SubtitleLivePreviewOverlay(stage.doc, stage.player, false));
+        area.addLayer(new SubtitleLivePreviewOverlay(stage.doc, stage.doc.burnStyle(), stage.player, false));
         area.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
         EXPECT_TRUE(sheettest::screenshot(area, QStringLiteral("live-subtitle-") + rawValue(style)));
@@ -221,7 +221,7 @@ TEST(SubtitleLivePreviewOverlay, ReadsACutsTimeAsTheSourceTimeItPlays)
     doc.setCues({SubtitleCue::make(0, 2, QStringLiteral("甲")), SubtitleCue::make(3, 5, QStringLiteral("乙")),
                  SubtitleCue::make(6, 8, QStringLiteral("丙"))});
     FakeMediaPlayer player;
-    SubtitleLivePreviewOverlay overlay(doc, player, false);
+    SubtitleLivePreviewOverlay overlay(doc, doc.burnStyle(), player, false);
     const QUrl source = QUrl::fromLocalFile(QStringLiteral("/v/clip.mp4"));
     const PlayerItem whole{source, {}};
     const PlayerItem cut{source, {{0, 2}, {6, 10}}};

@@ -114,7 +114,8 @@ struct BarFixture {
         sheet.defaults = &harness.defaults;
         services.siblingSheet = sheet;
         delete bar;
-        bar = new SubtitleImportGenerateBar(*app, item, doc, services, &window);
+        bar = new SubtitleImportGenerateBar(
+            *app, item, doc, {doc.split(), doc.burnStyle(), doc.translationRun()}, services, &window);
         window.layout()->addWidget(bar);
         bar->show();
         return *bar;

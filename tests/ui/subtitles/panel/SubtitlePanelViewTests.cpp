@@ -16,6 +16,7 @@
 #include "ui/widgets/Dropdown.h"
 #include "ui/subtitles/state/SubtitlePanelState.h"
 #include "ui/subtitles/panel/SubtitlePanelView.h"
+#include "ui/subtitles/panel/SubtitleSelectionKeys.h"
 #include "ui/widgets/SegmentedControl.h"
 #include "ui/widgets/StepperArrow.h"
 #include "ui/widgets/StepperField.h"
@@ -224,7 +225,7 @@ TEST_F(Panel, PasteInsertsAfterTheLastSelectedCueAsOneUndoableStep)
 TEST_F(Panel, PasteWithoutSelectionAppendsAndIgnoresTextThatIsNoSRT)
 {
     QGuiApplication::clipboard()->setText(u"1\n00:00:00,000 --> 00:00:01,000\n尾\n"_qs);
-    panel->pasteCuesFromPasteboard();
+    panel->cueCommands().pasteCuesFromPasteboard();
     ASSERT_EQ(document.cues().size(), 6);
     EXPECT_EQ(document.cues()[5].text, u"尾"_qs);
     EXPECT_DOUBLE_EQ(document.cues()[5].start, 16.25);
@@ -232,7 +233,7 @@ TEST_F(Panel, PasteWithoutSelectionAppendsAndIgnoresTextThatIsNoSRT)
     const int steps = document.undoManager()->count();
     for (const QString &text : {u"只是一句话"_qs, QString(), u"1\nnot a time\n文字\n"_qs}) {
         QGuiApplication::clipboard()->setText(text);
-        panel->pasteCuesFromPasteboard();
+        panel->cueCommands().pasteCuesFromPasteboard();
         EXPECT_EQ(document.cues().size(), 6) << text.toStdString();
     }
     EXPECT_EQ(document.undoManager()->count(), steps);
@@ -386,7 +387,13 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
         {"plain down from nothing", none, Qt::Key_Down, Qt::NoModifier, true, {0}},
         {"plain up from nothing", none, Qt::Key_Up, Qt::NoModifier, true, {4}},
         {"keypad flag", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::KeypadModifier, true, {2}},
-        {"shift", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::ShiftModifier, false, {1}},
+        {"shift without an anchor moves as a plain arrow", [](Panel &p) { p.select({1}); }, Qt::Key_Down,
+         Qt::ShiftModifier, true, {2}},
+        {"shift from a clicked row extends",
+         [](Panel &p) { p.document.cueListView().selectCue(p.id(1), false, false); }, Qt::Key_Down,
+         Qt::ShiftModifier, true, {1, 2}},
+        {"shift and control", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::ShiftModifier | Qt::ControlModifier,
+         false, {1}},
         {"control", [](Panel &p) { p.select({1}); }, Qt::Key_Down, Qt::ControlModifier, false, {1}},
         {"alt", [](Panel &p) { p.select({1}); }, Qt::Key_Up, Qt::AltModifier, false, {1}},
         {"meta", [](Panel &p) { p.select({1}); }, Qt::Key_Up, Qt::MetaModifier, false, {1}},
@@ -438,8 +445,9 @@ TEST_F(Panel, ArrowKeysMoveTheSingleSelectionOnlyWhereTheyBelongToTheList)
         field->keys.clear();
         c.setup(*this);
         key(c.key, c.modifiers);
+        // (A modifier's own press goes on to the focused widget.)
         const QList<int> reached = target->hasFocus() ? target->keys : field->keys;
-        EXPECT_EQ(reached.isEmpty(), c.consumed);
+        EXPECT_EQ(!reached.contains(c.key), c.consumed);
         QSet<QUuid> expected;
         for (int position : c.selected)
             expected.insert(id(position));
@@ -503,8 +511,8 @@ TEST_F(Panel, ListKeysMoveBySelectionAPageOrToTheEndsAndTheRowComesIntoView)
     }
     EXPECT_EQ(bar->value(), 0);
 
-    // Other modifiers, and a focused text field, leave the keys alone.
-    for (auto [code, modifiers] : {std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+    // Other modifiers than Shift, and a focused text field, leave the keys alone.
+    for (auto [code, modifiers] : {std::pair{Qt::Key_PageDown, Qt::KeyboardModifiers(Qt::ControlModifier)},
                                    std::pair{Qt::Key_End, Qt::KeyboardModifiers(Qt::AltModifier)}}) {
         target->keys.clear();
         key(code, modifiers);
@@ -561,10 +569,10 @@ TEST_F(Panel, OneKeyFilterWhileShownNoneOnceHidden)
     QShowEvent again;
     QApplication::sendEvent(panel, &again);
     EXPECT_EQ(SubtitleArrowKeyFilter::installedCount(), 1);
-    EXPECT_TRUE(panel->hasArrowKeyFilter());
+    EXPECT_TRUE(panel->selectionKeys().hasArrowKeyFilter());
     panel->hide();
     EXPECT_EQ(SubtitleArrowKeyFilter::installedCount(), 0);
-    EXPECT_FALSE(panel->hasArrowKeyFilter());
+    EXPECT_FALSE(panel->selectionKeys().hasArrowKeyFilter());
     panel->show();
     EXPECT_EQ(SubtitleArrowKeyFilter::installedCount(), 1);
 }

@@ -70,7 +70,8 @@ struct Workspace {
         prompts->confirmAnswers = {true, true};
         services.prompts = prompts;
         services.defaults = &harness.defaults;
-        bar = new SubtitleImportGenerateBar(*app, item, document, services, &window);
+        bar = new SubtitleImportGenerateBar(
+            *app, item, document, {document.split(), document.burnStyle(), document.translationRun()}, services, &window);
         column->addWidget(bar);
         panel = new SubtitlePanelView(*app, item, document, &player, nullptr, &window);
         column->addWidget(panel, 1);
@@ -114,7 +115,7 @@ TEST(SubtitleUnreadBlocks, EveryReaderSaysWhatItCouldNotPlace)
         {"paste",
          [](Workspace &workspace, const QString &text) {
              QGuiApplication::clipboard()->setText(text);
-             workspace.panel->pasteCuesFromPasteboard();
+             workspace.panel->cueCommands().pasteCuesFromPasteboard();
          },
          "subtitlePasteNotice", u"剪贴板里有 1 段内容读不成字幕，没有粘贴"_qs, 3},
     };
@@ -136,7 +137,7 @@ TEST(SubtitleUnreadBlocks, ThePasteNoticeLastsUntilTheCuesChangeAndSaysWhenNothi
 {
     Workspace workspace;
     QGuiApplication::clipboard()->setText(withUnreadBlock);
-    workspace.panel->pasteCuesFromPasteboard();
+    workspace.panel->cueCommands().pasteCuesFromPasteboard();
     const QLabel *notice = workspace.panel->pasteNotice();
     ASSERT_TRUE(notice->isVisibleTo(&workspace.window));
     // A notice, not a failure.
@@ -149,11 +150,11 @@ TEST(SubtitleUnreadBlocks, ThePasteNoticeLastsUntilTheCuesChangeAndSaysWhenNothi
     // SRT none of whose blocks reads: nothing is pasted, and the panel says
     // so; text with no time line at all is no subtitle and passes in silence.
     QGuiApplication::clipboard()->setText(u"1\n00:01,000 --> 00:02,000\n甲\n\n2\n00:00:03,000 --> soon\n乙\n"_qs);
-    workspace.panel->pasteCuesFromPasteboard();
+    workspace.panel->cueCommands().pasteCuesFromPasteboard();
     EXPECT_EQ(workspace.document.cues().size(), 1);
     EXPECT_EQ(workspace.shownText("subtitlePasteNotice"), u"剪贴板里的字幕一段也读不成（时间行读不出来），没有粘贴"_qs);
     QGuiApplication::clipboard()->setText(u"只是一句话"_qs);
-    workspace.panel->pasteCuesFromPasteboard();
+    workspace.panel->cueCommands().pasteCuesFromPasteboard();
     EXPECT_EQ(workspace.document.cues().size(), 1);
     EXPECT_EQ(workspace.shownText("subtitlePasteNotice"), QString());
 }
@@ -182,7 +183,7 @@ TEST(SubtitleUnreadBlocks, HostileFilesReadAsTheTableSaysOnImportAndPaste)
         {"paste",
          [](Workspace &workspace, const QByteArray &bytes) {
              QGuiApplication::clipboard()->setText(QString::fromUtf8(bytes));
-             workspace.panel->pasteCuesFromPasteboard();
+             workspace.panel->cueCommands().pasteCuesFromPasteboard();
          },
          "subtitlePasteNotice", u"剪贴板里有 %1 段内容读不成字幕，没有粘贴"_qs, true},
     };

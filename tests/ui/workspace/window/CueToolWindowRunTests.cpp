@@ -295,6 +295,61 @@ TEST_F(CueToolWindowRun, ARangeSelectionTakesTheRowsShownAndCommandsActOnThem)
     }));
 }
 
+TEST_F(CueToolWindowRun, ShiftWithTheListKeysExtendsTheRangeOverTheRowsShown)
+{
+    ASSERT_NO_FATAL_FAILURE(openClipWith(twelveCues()));
+    CueListViewState &list = document()->cueListView();
+    auto *filter = shown<Dropdown>("subtitleCueFilterDropdown");
+    ASSERT_TRUE(filter);
+    ASSERT_NO_FATAL_FAILURE(pickFromMenu(*filter, QStringLiteral("只看有问题")));
+    ASSERT_TRUE(waitFor([&] { return table()->model()->rowCount() == 4; }));
+    ASSERT_EQ(shownNumbers(), (QList<int>{1, 4, 7, 10}));
+    window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window()));
+    clickRow(1);
+    ASSERT_EQ(selectedNumbers(), (QList<int>{4}));
+
+    struct Press {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers keys;
+        QList<int> selected; // by #, after the press
+    };
+    const QList<Press> presses{
+        {"Shift+Down from the clicked row", Qt::Key_Down, Qt::ShiftModifier, {4, 7}},
+        {"Shift+Down again: the next row shown, not #5", Qt::Key_Down, Qt::ShiftModifier, {4, 7, 10}},
+        {"Shift+Down on the last row", Qt::Key_Down, Qt::ShiftModifier, {4, 7, 10}},
+        {"Shift+Up shrinks", Qt::Key_Up, Qt::ShiftModifier, {4, 7}},
+        {"Shift+Up back to the anchor", Qt::Key_Up, Qt::ShiftModifier, {4}},
+        {"Shift+Up past the anchor", Qt::Key_Up, Qt::ShiftModifier, {1, 4}},
+        {"a plain Down collapses, a row past the range's moving end", Qt::Key_Down, Qt::NoModifier, {4}},
+        {"Shift+End", Qt::Key_End, Qt::ShiftModifier, {4, 7, 10}},
+        {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier, {1, 4}},
+        {"Shift+PageDown", Qt::Key_PageDown, Qt::ShiftModifier, {4, 7, 10}},
+        {"a plain Up collapses", Qt::Key_Up, Qt::NoModifier, {7}},
+    };
+    for (const Press &press : presses) {
+        SCOPED_TRACE(press.name);
+        QWidget *focused = QApplication::focusWidget() ? QApplication::focusWidget() : window();
+        QTest::keyClick(focused, Qt::Key(press.key), press.keys);
+        EXPECT_EQ(selectedNumbers(), press.selected);
+        EXPECT_EQ(list.selectionCount(), press.selected.size());
+        EXPECT_EQ(list.hiddenSelectionCount(), 0);
+    }
+
+    // Two Shift+Down from a clicked row: the three rows shown, as the chip says.
+    clickRow(1);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window(), Qt::Key_Down,
+                        Qt::ShiftModifier);
+    EXPECT_EQ(selectedNumbers(), (QList<int>{4, 7, 10}));
+    ASSERT_TRUE(waitFor([&] {
+        QLabel *count = shown<QLabel>("subtitleSelectionCount");
+        return count && count->text() == QStringLiteral("已选 3 条");
+    }));
+    screenshot(QStringLiteral("cue-select-4-shift-down-twice"));
+}
+
 TEST_F(CueToolWindowRun, TheTimeShiftMovesNothingUntilATimeIsSetAndItsMessagesMoveNoButton)
 {
     // Six cues from 2 s on; nothing selected.
