@@ -6,7 +6,7 @@
 # with debug info is some 200 MB, so targets do not get one each: every
 # target of a family (core or views, program or tests, the families whose
 # compile flags differ) reuses the header of the family's first target,
-# four headers in all. Each holds only headers its family sees anyway (Qt
+# four headers in all, some 800 MB. Each holds only headers its family sees anyway (Qt
 # Core and the standard library everywhere, the widget module in the views,
 # GoogleTest in the tests), so sources still include what they use and
 # build the same without it.
