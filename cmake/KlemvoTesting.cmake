@@ -1,13 +1,17 @@
-# klemvo_add_test_area(<area> SOURCES ... LIBS ... [GUI])
+# klemvo_add_test_area(<area> SOURCES ... LIBS ... [GUI] [COST <n>])
 #
 # One GoogleTest program per area keeps link time down. Every test it holds
 # carries the CTest label of its area, so `ctest -L <area>` runs just that
 # area. The timeout only catches a hang: a loaded machine runs the heaviest
 # tests (real engines, real encodes) several times slower than a quiet one.
 # GUI areas get a QApplication on the offscreen platform; the others a
-# QCoreApplication.
+# QCoreApplication. A COST makes ctest start the area's tests before those
+# without one (the real engines' long runs).
 function(klemvo_add_test_area area)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   string(REPLACE "/" "_" name "${area}")
   set(target "tests_${name}")
   add_executable(${target} ${ARG_SOURCES})
@@ -24,5 +28,6 @@ function(klemvo_add_test_area area)
     PROPERTIES
       LABELS "${name};${ARG_LABELS}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 900)
+      TIMEOUT 900
+      COST ${ARG_COST})
 endfunction()
