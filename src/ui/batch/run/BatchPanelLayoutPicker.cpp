@@ -12,6 +12,9 @@
 BatchPanelLayoutPicker::BatchPanelLayoutPicker(BatchTabState &state, QWidget *parent) : QWidget(parent), state_(state)
 {
     setObjectName(QStringLiteral("batchPanelLayoutPicker"));
+    // A capsule: a row taller than the two pills would stretch it into an
+    // ellipse, so it keeps its own size and sits centred in the row.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);
     row->setSpacing(2);

@@ -178,6 +178,11 @@ TEST_F(BatchWindowOutputName, TheUsersFileAtAnAdditionalSubtitlesNameIsOfferedFo
     ASSERT_TRUE(manager().item(QStringLiteral("harbour.mp4"))->exportNote.has_value());
     EXPECT_EQ(testsupport::readFile(extra), users);
     picture(QStringLiteral("3-additional-refused"));
+    // The arrangement switch above the list stays a capsule of its own
+    // height, however tall its row grows in the window.
+    auto *picker = named<QWidget>(*window(), QStringLiteral("batchPanelLayoutPicker"));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->height(), picker->sizeHint().height());
 
     alerts.answer = false;
     clickReplace(QStringLiteral("harbour.mp4"));
