@@ -1,4 +1,4 @@
-# klemvo_add_test_area(<area> SOURCES ... LIBS ... [GUI] [COST <n>])
+# klemvo_add_test_area(<area> SOURCES ... LIBS ... [GUI] [COST <n>] [ENGINE_TESTS <filter>])
 #
 # One GoogleTest program per area keeps link time down. Every test it holds
 # carries the CTest label of its area, so `ctest -L <area>` runs just that
@@ -7,8 +7,14 @@
 # GUI areas get a QApplication on the offscreen platform; the others a
 # QCoreApplication. A COST makes ctest start the area's tests before those
 # without one (the real engines' long runs).
+#
+# ENGINE_TESTS, a GoogleTest filter, names the tests that run a real
+# recognition engine. Its threads wait for one another by spinning: on a
+# machine of two cores, two such runs side by side each took ten times as
+# long as one alone. Such a test counts as two processors, and ctest runs
+# it only where two are free.
 function(klemvo_add_test_area area)
-  cmake_parse_arguments(ARG "GUI" "COST" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "COST;ENGINE_TESTS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_COST)
     set(ARG_COST 0)
   endif()
@@ -22,9 +28,24 @@ function(klemvo_add_test_area area)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} klemvo_test_support klemvo_options
     GTest::gtest GTest::gmock Qt6::Test)
+  set(others)
+  if(ARG_ENGINE_TESTS)
+    gtest_discover_tests(${target}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      TEST_FILTER "${ARG_ENGINE_TESTS}"
+      PROPERTIES
+        LABELS "${name};${ARG_LABELS}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        TIMEOUT 900
+        COST ${ARG_COST}
+        PROCESSORS 2)
+    set(others TEST_FILTER "-${ARG_ENGINE_TESTS}")
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    ${others}
     PROPERTIES
       LABELS "${name};${ARG_LABELS}"
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

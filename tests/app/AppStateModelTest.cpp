@@ -1,3 +1,4 @@
+#include "ItemFileNames.h"
 #include "AppTestSupport.h"
 
 #include "subtitles/document/SubtitleState.h"
@@ -19,13 +20,7 @@ MediaItem itemAt(const QString &path)
     return MediaItem::make(fileUrl(path));
 }
 
-QStringList fileNames(const QList<MediaItem> &items)
-{
-    QStringList names;
-    for (const MediaItem &item : items)
-        names << item.url.fileName();
-    return names;
-}
+using apptest::fileNames;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "ItemFileNames.h"
 #include "AppTestSupport.h"
 
 #include "app/DetailProbes.h"
@@ -39,13 +40,7 @@ void touch(const QString &path)
     testsupport::writeFile(path, QByteArray("not really media"));
 }
 
-QStringList fileNames(const QList<MediaItem> &items)
-{
-    QStringList names;
-    for (const MediaItem &item : items)
-        names << item.url.fileName();
-    return names;
-}
+using apptest::fileNames;
 
 // Holds each probe until the test lets it go, and records the order in which
 // probes began and how many ran at once.

@@ -1,3 +1,4 @@
+#include "LaunchedApplication.h"
 #include "PrivateBus.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
@@ -48,10 +49,7 @@ bool isRealPart(const QWidget *part)
         || !part->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty();
 }
 
-bool waitFor(const std::function<bool()> &condition)
-{
-    return QTest::qWaitFor(condition, 60000);
-}
+using assemblytest::waitFor;
 
 // The application main() shows, through its own show(), on no session bus
 // and over a desktop that only records.

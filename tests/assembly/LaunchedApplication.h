@@ -6,9 +6,13 @@
 #include "assembly/ApplicationViews.h"
 #include "ui/shell/KlemvoApp.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QString>
+#include <QTest>
+#include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // The assembled application as a window test runs it: off every bus,
@@ -28,6 +32,27 @@ inline std::unique_ptr<KlemvoApp> launchedApplication()
     *running = app.get();
     app->launch(LaunchRequest{});
     return app;
+}
+
+// The bound only catches a hang.
+inline bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 120000); }
+
+// Posted layout requests and the repaints they cause, until none are left.
+inline void settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+// The visible child of that name, or null.
+template <typename T> T *shown(const QWidget &root, const char *name)
+{
+    for (T *candidate : root.findChildren<T *>(QString::fromLatin1(name)))
+        if (candidate->isVisible())
+            return candidate;
+    return nullptr;
 }
 
 // Han characters, or the Chinese marks that go with them ("、", "：", "「").

@@ -15,7 +15,7 @@
 namespace {
 
 // Rounding of text advances and of fractional layouts.
-constexpr double slack = 1;
+constexpr double inkSlack = 1;
 
 // Keeps the texts and nothing else; every other drawing is dropped.
 class RecordingEngine : public QPaintEngine {
@@ -160,7 +160,7 @@ bool isShortenedProgramText(const QString &text)
     return false;
 }
 
-QString describe(const QWidget &widget)
+QString describePaintedWidget(const QWidget &widget)
 {
     QString kind = QString::fromLatin1(widget.metaObject()->className());
     if (!widget.objectName().isEmpty())
@@ -189,30 +189,30 @@ QStringList paintedTextFaults(QWidget &widget, bool scrollsVertically)
     QRectF bounds(QPointF(0, 0), QSizeF(widget.size()));
     if (scrollsVertically)
         bounds.setTop(-1e9), bounds.setBottom(1e9);
-    bounds.adjust(-slack, -slack, slack, slack);
+    bounds.adjust(-inkSlack, -inkSlack, inkSlack, inkSlack);
     for (const PaintedText &painted : texts) {
         QRectF shown = painted.ink & bounds;
         if (painted.clipped) {
-            QRectF clip = painted.clip.boundingRect().adjusted(-slack, -slack, slack, slack);
+            QRectF clip = painted.clip.boundingRect().adjusted(-inkSlack, -inkSlack, inkSlack, inkSlack);
             if (scrollsVertically)
                 clip.setTop(std::min(clip.top(), -1e9)), clip.setBottom(std::max(clip.bottom(), 1e9));
             shown &= clip;
         }
-        if (shown.width() < painted.ink.width() - slack || shown.height() < painted.ink.height() - slack)
+        if (shown.width() < painted.ink.width() - inkSlack || shown.height() < painted.ink.height() - inkSlack)
             faults << QStringLiteral("%1: painted «%2» shows %3 of its %4")
-                          .arg(describe(widget), painted.text, size(shown), size(painted.ink));
+                          .arg(describePaintedWidget(widget), painted.text, size(shown), size(painted.ink));
         if (isShortenedProgramText(painted.text))
-            faults << QStringLiteral("%1: painted «%2» is shortened").arg(describe(widget), painted.text);
+            faults << QStringLiteral("%1: painted «%2» is shortened").arg(describePaintedWidget(widget), painted.text);
     }
     for (qsizetype i = 0; i < texts.size(); ++i)
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
             if (texts[i].text == texts[j].text)
                 continue; // a text drawn twice on purpose (an embossed shadow)
-            const QRectF both = texts[i].ink.adjusted(slack, slack, -slack, -slack)
-                & texts[j].ink.adjusted(slack, slack, -slack, -slack);
+            const QRectF both = texts[i].ink.adjusted(inkSlack, inkSlack, -inkSlack, -inkSlack)
+                & texts[j].ink.adjusted(inkSlack, inkSlack, -inkSlack, -inkSlack);
             if (!both.isEmpty())
                 faults << QStringLiteral("%1: painted «%2» runs into «%3»")
-                              .arg(describe(widget), texts[i].text, texts[j].text);
+                              .arg(describePaintedWidget(widget), texts[i].text, texts[j].text);
         }
     return faults;
 }

@@ -41,23 +41,11 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 60000); }
+using assemblytest::waitFor;
 
-void settle()
-{
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using assemblytest::settle;
 
-template <typename T> T *shown(const QWidget &root, const char *name)
-{
-    for (T *candidate : root.findChildren<T *>(QString::fromLatin1(name)))
-        if (candidate->isVisible())
-            return candidate;
-    return nullptr;
-}
+using assemblytest::shown;
 
 // The application as main() puts it together, on no session bus, with one
 // short clip imported.

@@ -42,23 +42,11 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 120000); }
+using assemblytest::waitFor;
 
-void settle()
-{
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using assemblytest::settle;
 
-template <typename T> T *shown(const QWidget &root, const char *name)
-{
-    for (T *candidate : root.findChildren<T *>(QString::fromLatin1(name)))
-        if (candidate->isVisible())
-            return candidate;
-    return nullptr;
-}
+using assemblytest::shown;
 
 // Every text a visible widget below `root` shows: label and button texts,
 // and what the widgets paint themselves (the batch list's rows).

@@ -49,16 +49,9 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 60000); }
+using assemblytest::waitFor;
 
-// Posted layout requests and the repaints they cause, until none are left.
-void settle()
-{
-    for (int round = 0; round < 4; ++round) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using assemblytest::settle;
 
 QString languageName(AppLanguage language)
 {

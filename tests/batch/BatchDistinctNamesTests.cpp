@@ -20,36 +20,6 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-QString touch(const QString &path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    testsupport::writeFile(path, {});
-    return path;
-}
-
-// An output an earlier run of the batch made.
-QString made(const QString &path)
-{
-    EXPECT_TRUE(batchtest::writeBatchOutput(path, {})) << path.toStdString();
-    return path;
-}
-
-BatchSubtitleManager::Services fakeServices()
-{
-    BatchSubtitleManager::Services services;
-    services.probe = &probeByName;
-    services.log = [](KlemvoLogger::Level, const QString &) {};
-    return services;
-}
-
-const BatchSubtitleItem &itemAt(const BatchSubtitleManager &manager, const QString &path)
-{
-    const BatchSubtitleItem *found = manager.item(path);
-    EXPECT_NE(found, nullptr) << path.toStdString();
-    static const BatchSubtitleItem none;
-    return found ? *found : none;
-}
-
 QString burnedVideo(const BatchSubtitleManager &manager, const BatchSubtitleItem &item)
 {
     const BatchSubtitleStyle &style = manager.style();

@@ -21,15 +21,7 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-const QByteArray subtitleText("1\n00:00:00,000 --> 00:00:01,000\nA line\n");
-
-QStringList relativePaths(const BatchSubtitleManager &manager)
-{
-    QStringList paths;
-    for (const BatchSubtitleItem &item : manager.items())
-        paths << item.relativePath;
-    return paths;
-}
+const QByteArray readableSubtitle("1\n00:00:00,000 --> 00:00:01,000\nA line\n");
 
 const char *wayName(Way way)
 {
@@ -64,7 +56,7 @@ TEST(BatchIntakeExamination, EmptyOrCutOffVideosAreNamedNotListed)
         testsupport::writeFile(cut, testsupport::readFile(good).left(900));
         // Their subtitles are there: no subtitle makes an unreadable video one.
         for (const char *name : {"empty.srt", "cut.srt"})
-            testsupport::writeFile(folder.filePath(QLatin1String(name)), subtitleText);
+            testsupport::writeFile(folder.filePath(QLatin1String(name)), readableSubtitle);
 
         BatchSubtitleManager::Services services;
         services.log = [](KlemvoLogger::Level, const QString &) {};
@@ -91,13 +83,13 @@ TEST(BatchIntakeExamination, ASidecarThatIsNoReadableFileIsNamedWithItsReasonByE
         const char *reason; // empty: a usable subtitle
     };
     const QList<Sidecar> sidecars{
-        {"readable file", [](const QString &path) { testsupport::writeFile(path, subtitleText); }, ""},
+        {"readable file", [](const QString &path) { testsupport::writeFile(path, readableSubtitle); }, ""},
         {"FIFO", [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0); },
          "不是普通文件，而是管道、设备或套接字"},
         {"folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }, "它是文件夹"},
         {"no read permission",
          [](const QString &path) {
-             testsupport::writeFile(path, subtitleText);
+             testsupport::writeFile(path, readableSubtitle);
              ::chmod(QFile::encodeName(path).constData(), 0);
          },
          "没有读权限"},
@@ -173,7 +165,7 @@ TEST(BatchIntakeExamination, AnUnreadableSubtitleHandedInFromElsewhereIsNamedAnd
     const QString video = folder.filePath(QStringLiteral("talk.mp4"));
     testsupport::writeFile(video, "video");
     const QString subtitle = folder.filePath(QStringLiteral("subs/talk.srt"));
-    testsupport::writeFile(subtitle, subtitleText);
+    testsupport::writeFile(subtitle, readableSubtitle);
     ::chmod(QFile::encodeName(subtitle).constData(), 0);
     for (const Way way : {Way::addFiles, Way::dropFiles}) {
         SCOPED_TRACE(wayName(way));

@@ -24,7 +24,8 @@ using namespace batchtest;
 
 namespace {
 
-QString touch(const QString &path)
+// A small file with something in it.
+QString touchVideo(const QString &path)
 {
     QDir().mkpath(QFileInfo(path).path());
     testsupport::writeFile(path, "video");
@@ -46,29 +47,13 @@ bool makeSocket(const QString &path)
     return bound;
 }
 
-QStringList relativePaths(const BatchSubtitleManager &manager)
-{
-    QStringList paths;
-    for (const BatchSubtitleItem &item : manager.items())
-        paths << item.relativePath;
-    return paths;
-}
-
-BatchSubtitleManager::Services fakeServices()
-{
-    BatchSubtitleManager::Services services;
-    services.probe = &probeByName;
-    services.log = [](KlemvoLogger::Level, const QString &) {};
-    return services;
-}
-
 } // namespace
 
 TEST(BatchIntakeFileKinds, EveryWayInTakesTheSameFilesAndNamesTheRestWithTheirReason)
 {
     QTemporaryDir root;
     const QDir folder(root.path());
-    const QString good = touch(folder.filePath("good.mp4"));
+    const QString good = touchVideo(folder.filePath("good.mp4"));
     const QString alias = folder.filePath("alias.mp4");
     ASSERT_TRUE(QFile::link(good, alias));
     const QString pipe = folder.filePath("pipe.mp4");
@@ -79,16 +64,16 @@ TEST(BatchIntakeFileKinds, EveryWayInTakesTheSameFilesAndNamesTheRestWithTheirRe
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), device));
     const QString dangling = folder.filePath("gone.mp4");
     ASSERT_TRUE(QFile::link(folder.filePath("nowhere.mp4"), dangling));
-    const QString shut = touch(folder.filePath("shut.mp4"));
+    const QString shut = touchVideo(folder.filePath("shut.mp4"));
     ASSERT_TRUE(QFile::setPermissions(shut, QFileDevice::WriteOwner));
     // A folder that cannot be listed, and one whose names can be listed but
     // whose files cannot be reached.
-    const QString inLocked = touch(folder.filePath("locked/inner.mp4"));
+    const QString inLocked = touchVideo(folder.filePath("locked/inner.mp4"));
     ASSERT_TRUE(QFile::setPermissions(folder.filePath("locked"), QFileDevice::Permissions()));
-    const QString inListOnly = touch(folder.filePath("listonly/seen.mp4"));
+    const QString inListOnly = touchVideo(folder.filePath("listonly/seen.mp4"));
     ASSERT_TRUE(QFile::setPermissions(folder.filePath("listonly"), QFileDevice::ReadOwner));
     // Not videos: left out without a word, whatever their kind.
-    const QString notes = touch(folder.filePath("notes.txt"));
+    const QString notes = touchVideo(folder.filePath("notes.txt"));
     const QString textPipe = folder.filePath("pipe.txt");
     ASSERT_EQ(::mkfifo(QFile::encodeName(textPipe).constData(), 0644), 0);
 

@@ -23,45 +23,6 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-QString touch(const QString &path, const QByteArray &bytes = {})
-{
-    QDir().mkpath(QFileInfo(path).path());
-    testsupport::writeFile(path, bytes);
-    return path;
-}
-
-// An output an earlier run of the batch made.
-QString made(const QString &path)
-{
-    EXPECT_TRUE(writeBatchOutput(path, {})) << path.toStdString();
-    return path;
-}
-
-QStringList relativePaths(const BatchSubtitleManager &manager)
-{
-    QStringList paths;
-    for (const BatchSubtitleItem &item : manager.items())
-        paths << item.relativePath;
-    return paths;
-}
-
-const BatchSubtitleItem &itemAt(const BatchSubtitleManager &manager, const QString &path)
-{
-    const BatchSubtitleItem *found = manager.item(path);
-    EXPECT_NE(found, nullptr) << path.toStdString();
-    static const BatchSubtitleItem none;
-    return found ? *found : none;
-}
-
-BatchSubtitleManager::Services fakeServices(BatchFileSystem *fileSystem = nullptr)
-{
-    BatchSubtitleManager::Services services;
-    services.probe = &probeByName;
-    services.fileSystem = fileSystem;
-    services.log = [](KlemvoLogger::Level, const QString &) {};
-    return services;
-}
-
 void scanAndWait(BatchSubtitleManager &manager, const QString &folder)
 {
     manager.intake().scan(QUrl::fromLocalFile(folder));

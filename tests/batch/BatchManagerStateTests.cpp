@@ -1,3 +1,4 @@
+#include "BatchTestSupport.h"
 #include "batch/intake/BatchIntake.h"
 #include "batch/list/BatchStoredChoices.h"
 #include "batch/list/BatchSubtitleManager.h"
@@ -18,14 +19,7 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
-{
-    BatchSubtitleItem made;
-    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
-    made.relativePath = path;
-    made.stage = stage;
-    return made;
-}
+using batchtest::listedItem;
 
 } // namespace
 
@@ -81,22 +75,22 @@ TEST(BatchManagerState, SettersAnnounceOnlyRealChanges)
 TEST(BatchManagerState, DerivedCountsAndLabels)
 {
     BatchSubtitleManager manager;
-    manager.setItems({item("d1", Kind::done), item("f", BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了")))),
-                      item("d2", Kind::done)});
+    manager.setItems({listedItem("d1", Kind::done), listedItem("f", BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了")))),
+                      listedItem("d2", Kind::done)});
     EXPECT_EQ(manager.doneCount(), 2);
     ASSERT_EQ(manager.failedItems().size(), 1);
     EXPECT_EQ(manager.failedItems().first().relativePath, QStringLiteral("f"));
     EXPECT_FALSE(manager.isBusy());
 
-    manager.setItems({item("b", Kind::burning)});
+    manager.setItems({listedItem("b", Kind::burning)});
     EXPECT_TRUE(manager.isBusy()); // even with no run going
 
-    BatchSubtitleItem translated = item("t", Kind::translated);
+    BatchSubtitleItem translated = listedItem("t", Kind::translated);
     EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已翻译，待压制"));
     translated.skipNote = verbatimMessage(QStringLiteral("已经是中文"));
     EXPECT_EQ(manager.stageLabel(translated), QStringLiteral("已就绪，待压制"));
 
-    const BatchSubtitleItem ready = item("r", Kind::srtReady);
+    const BatchSubtitleItem ready = listedItem("r", Kind::srtReady);
     manager.setOriginalSRTURLs({{QStringLiteral("r"), QUrl::fromLocalFile(QStringLiteral("/v/r.srt"))}});
     EXPECT_EQ(manager.stageLabel(ready), QStringLiteral("已有字幕"));
     manager.setEmbeddedSubtitleTracks({{QStringLiteral("r"), SubtitleTrackInfo{}}});
@@ -105,7 +99,7 @@ TEST(BatchManagerState, DerivedCountsAndLabels)
     BatchSubtitleStyle originalOnly;
     originalOnly.subtitleMode = BilingualDisplayMode::originalOnly;
     manager.setStyle(originalOnly);
-    EXPECT_EQ(manager.stageLabel(item("x", Kind::translating)), QStringLiteral("处理中…"));
+    EXPECT_EQ(manager.stageLabel(listedItem("x", Kind::translating)), QStringLiteral("处理中…"));
 
     EXPECT_EQ(BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::ok), std::nullopt);
     EXPECT_TRUE(BatchReadiness::capabilityMessage(SiblingCapabilityOutcome::unreachable).has_value());
@@ -118,7 +112,7 @@ TEST(BatchManagerState, ItemUpdatesReachTheFirstMatchAndLogStageChanges)
     services.log = recorder.function();
     BatchSubtitleManager manager(services);
     const QString intro = QStringLiteral("第1讲/intro.MOV");
-    manager.setItems({item(intro, Kind::srtReady), item(intro, Kind::srtReady), item("other", Kind::done)});
+    manager.setItems({listedItem(intro, Kind::srtReady), listedItem(intro, Kind::srtReady), listedItem("other", Kind::done)});
     QSignalSpy items(&manager, &BatchSubtitleManager::itemsChanged);
 
     manager.markTranslating(intro);

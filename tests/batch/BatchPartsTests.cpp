@@ -28,7 +28,7 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-void quiet(KlemvoLogger::Level, const QString &) {}
+using batchtest::quiet;
 
 BatchSubtitleItem videoItem(const QString &folder, const QString &name, Kind kind = Kind::pendingSRT)
 {

@@ -17,14 +17,7 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
-{
-    BatchSubtitleItem made;
-    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
-    made.relativePath = path;
-    made.stage = stage;
-    return made;
-}
+using batchtest::listedItem;
 
 // A manager with its own settings file, so the backend flag is the test's.
 struct ReadinessFixture {
@@ -114,8 +107,8 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
     for (const Case &c : cases) {
         ReadinessFixture fixture;
         BatchSubtitleManager &manager = fixture.manager;
-        manager.setItems({item(missing, Kind::pendingSRT), item(ready, Kind::srtReady), item(done, Kind::done),
-                          item(failed, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了"))))});
+        manager.setItems({listedItem(missing, Kind::pendingSRT), listedItem(ready, Kind::srtReady), listedItem(done, Kind::done),
+                          listedItem(failed, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("坏了"))))});
         fixture.useSibling(c.sibling);
         manager.setSelectedIDs(c.selected);
         manager.readiness().setWhisperCapability(c.capability);
@@ -129,7 +122,7 @@ TEST(BatchReadiness, StartBlockReasonTakesTheFirstMatchingStep)
 TEST(BatchReadiness, BackendFlagIsReadAtEveryUse)
 {
     ReadinessFixture fixture;
-    fixture.manager.setItems({item(QStringLiteral("a"), Kind::pendingSRT)});
+    fixture.manager.setItems({listedItem(QStringLiteral("a"), Kind::pendingSRT)});
     fixture.manager.setSelectedIDs({QStringLiteral("a")});
     EXPECT_EQ(fixture.manager.readiness().startBlockReason(), QStringLiteral("正在检查识别模型…"));
     fixture.useSibling(true);
@@ -150,9 +143,9 @@ TEST(BatchReadiness, CountsLeaveOutIdsThatLeftTheList)
 {
     ReadinessFixture fixture;
     BatchSubtitleManager &manager = fixture.manager;
-    manager.setItems({item(QStringLiteral("p"), Kind::pendingSRT), item(QStringLiteral("p2"), Kind::pendingSRT),
-                      item(QStringLiteral("r"), Kind::srtReady), item(QStringLiteral("t"), Kind::translated),
-                      item(QStringLiteral("d"), Kind::done), item(QStringLiteral("b"), Kind::burning)});
+    manager.setItems({listedItem(QStringLiteral("p"), Kind::pendingSRT), listedItem(QStringLiteral("p2"), Kind::pendingSRT),
+                      listedItem(QStringLiteral("r"), Kind::srtReady), listedItem(QStringLiteral("t"), Kind::translated),
+                      listedItem(QStringLiteral("d"), Kind::done), listedItem(QStringLiteral("b"), Kind::burning)});
     manager.setSelectedIDs({QStringLiteral("p"), QStringLiteral("r"), QStringLiteral("t"), QStringLiteral("d"),
                             QStringLiteral("gone")});
     EXPECT_EQ(manager.readiness().missingSubtitleCount(), 2);
@@ -168,8 +161,8 @@ TEST(BatchReadiness, FailedItemNeedsRecognitionOnlyWithoutAnOriginalSubtitle)
     ReadinessFixture fixture;
     BatchSubtitleManager &manager = fixture.manager;
     const QString failedPath = QStringLiteral("f");
-    manager.setItems({item(failedPath, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x")))),
-                      item(QStringLiteral("r"), Kind::srtReady), item(QStringLiteral("p"), Kind::pendingSRT)});
+    manager.setItems({listedItem(failedPath, BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("x")))),
+                      listedItem(QStringLiteral("r"), Kind::srtReady), listedItem(QStringLiteral("p"), Kind::pendingSRT)});
     EXPECT_TRUE(manager.readiness().needsRecognition({failedPath}));
     EXPECT_FALSE(manager.readiness().needsRecognition({QStringLiteral("r")}));
     EXPECT_TRUE(manager.readiness().needsRecognition({QStringLiteral("r"), QStringLiteral("p")}));
@@ -198,7 +191,7 @@ TEST(BatchReadiness, SelectionEditsAndRemoval)
     ReadinessFixture fixture;
     BatchSubtitleManager &manager = fixture.manager;
     const QString a = QStringLiteral("a");
-    manager.setItems({item(a, Kind::srtReady), item(QStringLiteral("b"), Kind::srtReady)});
+    manager.setItems({listedItem(a, Kind::srtReady), listedItem(QStringLiteral("b"), Kind::srtReady)});
     manager.toggleSelection(a);
     manager.toggleSelection(QStringLiteral("ghost"));
     EXPECT_EQ(manager.selectedIDs(), (QSet<QString>{a, QStringLiteral("ghost")}));

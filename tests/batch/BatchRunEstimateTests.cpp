@@ -21,7 +21,7 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-void quiet(KlemvoLogger::Level, const QString &) {}
+using batchtest::quiet;
 
 // An estimate whose burns encode in hardware or in software, as told,
 // counting how often it asked.

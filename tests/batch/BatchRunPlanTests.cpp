@@ -1,3 +1,4 @@
+#include "BatchTestSupport.h"
 #include "batch/list/BatchSubtitleManager.h"
 #include "batch/readiness/BatchReadiness.h"
 #include "batch/run/BatchRunControl.h"
@@ -11,14 +12,7 @@ using Phase = BatchRunPhase;
 
 namespace {
 
-BatchSubtitleItem item(const QString &path, const BatchSubtitleStage &stage)
-{
-    BatchSubtitleItem made;
-    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
-    made.relativePath = path;
-    made.stage = stage;
-    return made;
-}
+using batchtest::listedItem;
 
 QList<std::pair<Phase, QSet<QString>>> phasesOf(const BatchRunPlan &plan)
 {
@@ -35,8 +29,8 @@ const QList<Phase> allPhases{Phase::recognize, Phase::prepare, Phase::burn};
 TEST(BatchRunPlan, MembersFollowEachItemsStage)
 {
     BatchSubtitleManager manager;
-    manager.setItems({item("p", Kind::pendingSRT), item("r", Kind::srtReady), item("t", Kind::translated),
-                      item("d", Kind::done), item("f", BatchSubtitleStage::failed(verbatimMessage("x"))), item("b", Kind::burning)});
+    manager.setItems({listedItem("p", Kind::pendingSRT), listedItem("r", Kind::srtReady), listedItem("t", Kind::translated),
+                      listedItem("d", Kind::done), listedItem("f", BatchSubtitleStage::failed(verbatimMessage("x"))), listedItem("b", Kind::burning)});
     const QSet<QString> everything{"p", "r", "t", "d", "f", "b", "ghost"};
 
     const BatchRunPlan plan = manager.run().makeRunPlan(everything, allPhases);
@@ -56,7 +50,7 @@ TEST(BatchRunPlan, MembersFollowEachItemsStage)
 TEST(BatchRunPlan, BurnIDsLimitOnlyTheBurnPhase)
 {
     BatchSubtitleManager manager;
-    manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::srtReady)});
+    manager.setItems({listedItem("a", Kind::pendingSRT), listedItem("b", Kind::srtReady)});
     const BatchRunPlan plan = manager.run().makeRunPlan({"a", "b"}, allPhases, QSet<QString>{"b"});
     EXPECT_EQ(phasesOf(plan), (QList<std::pair<Phase, QSet<QString>>>{
                                   {Phase::recognize, {"a"}}, {Phase::prepare, {"a", "b"}}, {Phase::burn, {"b"}}}));
@@ -65,7 +59,7 @@ TEST(BatchRunPlan, BurnIDsLimitOnlyTheBurnPhase)
 TEST(BatchRunPlan, TranslatesUnlessTheEffectiveModeIsOriginalOnly)
 {
     BatchSubtitleManager manager;
-    manager.setItems({item("a", Kind::pendingSRT)});
+    manager.setItems({listedItem("a", Kind::pendingSRT)});
     const std::tuple<BilingualDisplayMode, BatchSplitTiming, bool> cases[] = {
         {BilingualDisplayMode::bilingual, BatchSplitTiming::afterTranslation, true},
         {BilingualDisplayMode::bilingualTranslatedFirst, BatchSplitTiming::beforeTranslation, true},
@@ -87,7 +81,7 @@ TEST(BatchRunPlan, ProgressCountsFinishedMembersFromLiveStages)
     BatchSubtitleManager manager;
     EXPECT_EQ(manager.runRecord().runProgress(), std::nullopt);
 
-    manager.setItems({item("a", Kind::pendingSRT), item("b", Kind::pendingSRT), item("c", Kind::srtReady)});
+    manager.setItems({listedItem("a", Kind::pendingSRT), listedItem("b", Kind::pendingSRT), listedItem("c", Kind::srtReady)});
     manager.runRecord().setRunPlan(manager.run().makeRunPlan({"a", "b", "c"}, allPhases));
     auto rows = [&] {
         QList<std::tuple<Phase, int, int>> found;
@@ -135,7 +129,7 @@ TEST(BatchRunPlan, CountsKeptAlongMatchAFreshCountAfterRandomChanges)
     const auto freshItems = [&] {
         QList<BatchSubtitleItem> made;
         for (int index = 0; index < 7; ++index)
-            made << item(paths[index], stages[any(int(std::size(stages)))]);
+            made << listedItem(paths[index], stages[any(int(std::size(stages)))]);
         return made;
     };
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "batch/common/BatchFileSystem.h"
 #include "batch/common/BatchOutputMark.h"
 #include "batch/intake/BatchIntake.h"
 #include "batch/list/BatchSubtitleManager.h"
+#include "batch/list/BatchSubtitleServices.h"
 #include "recognition/TranscribeOptions.h"
 #include "services/ImportDialogs.h"
 
@@ -14,6 +17,8 @@
 #include <QFileInfo>
 #include <QSet>
 #include <QTest>
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <mutex>
@@ -176,5 +181,59 @@ public:
         return answer;
     }
 };
+
+// Makes the file at `path` (and its folders) with `bytes` in it.
+inline QString touch(const QString &path, const QByteArray &bytes = {})
+{
+    QDir().mkpath(QFileInfo(path).path());
+    testsupport::writeFile(path, bytes);
+    return path;
+}
+
+// An output an earlier run of the batch made.
+inline QString made(const QString &path)
+{
+    EXPECT_TRUE(writeBatchOutput(path, {})) << path.toStdString();
+    return path;
+}
+
+inline QStringList relativePaths(const BatchSubtitleManager &manager)
+{
+    QStringList paths;
+    for (const BatchSubtitleItem &item : manager.items())
+        paths << item.relativePath;
+    return paths;
+}
+
+inline const BatchSubtitleItem &itemAt(const BatchSubtitleManager &manager, const QString &path)
+{
+    const BatchSubtitleItem *found = manager.item(path);
+    EXPECT_NE(found, nullptr) << path.toStdString();
+    static const BatchSubtitleItem none;
+    return found ? *found : none;
+}
+
+// A log that keeps nothing.
+inline void quiet(KlemvoLogger::Level, const QString &) {}
+
+// A listed video at `path` below the folder "/v", at `stage`.
+inline BatchSubtitleItem listedItem(const QString &path, const BatchSubtitleStage &stage)
+{
+    BatchSubtitleItem made;
+    made.url = QUrl::fromLocalFile(QStringLiteral("/v/") + path);
+    made.relativePath = path;
+    made.stage = stage;
+    return made;
+}
+
+// Services that probe by file name (probeByName) and log nowhere.
+inline BatchSubtitleManager::Services fakeServices(BatchFileSystem *fileSystem = nullptr)
+{
+    BatchSubtitleManager::Services services;
+    services.probe = &probeByName;
+    services.fileSystem = fileSystem;
+    services.log = &quiet;
+    return services;
+}
 
 } // namespace batchtest

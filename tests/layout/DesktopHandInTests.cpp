@@ -15,7 +15,7 @@
 
 namespace {
 
-QString sourceRoot() { return QDir::cleanPath(QStringLiteral(KLEMVO_SOURCE_DIR) + u"/src"); }
+using layout::sourceRoot;
 
 // The files under `root` (laid out like src/) that reach the real desktop
 // themselves.

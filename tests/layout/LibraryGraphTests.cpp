@@ -61,7 +61,7 @@ Graph readGraph()
     return graph;
 }
 
-QString sourceRoot() { return QDir::cleanPath(QStringLiteral(KLEMVO_SOURCE_DIR) + u"/src"); }
+using layout::sourceRoot;
 
 // A header no library lists belongs to the library of its .cpp, or else to the
 // library that lists most files in its folder (or the nearest folder above).

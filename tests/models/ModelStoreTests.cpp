@@ -1,3 +1,4 @@
+#include "NoBusSleepInhibitor.h"
 #include "FakeLogin1.h"
 #include "LogRecorder.h"
 #include "ModelTestEnvironment.h"
@@ -14,15 +15,9 @@
 #include <atomic>
 
 using Status = LocalModelStore::Status;
-using Kind = LocalModelStore::Status::Kind;
+using StatusKind = LocalModelStore::Status::Kind;
 
 namespace {
-
-void completeModel(LocalModelID id)
-{
-    for (const LocalModelFile &file : LocalModels::files(id))
-        ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, file), file.size));
-}
 
 // A download the test steers: it waits on the worker until the test lets it
 // end, then makes the files complete (or not) and answers as scripted.
@@ -52,11 +47,7 @@ struct ScriptedDownload {
     }
 };
 
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 } // namespace
 
@@ -96,7 +87,7 @@ TEST(ModelStore, OneDownloadPerModelHeldAwakeAndJoined)
     EXPECT_EQ(script.calls.load(), 1);
     EXPECT_EQ(login1.calls().size(), 1);
     EXPECT_EQ(revision.count(), 1);
-    EXPECT_EQ(store.status(LocalModelID::senseVoice), Status::of(Kind::downloaded));
+    EXPECT_EQ(store.status(LocalModelID::senseVoice), Status::of(StatusKind::downloaded));
     EXPECT_EQ(log.messagesStartingWith("模型 senseVoice 下载完成").size(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return login1.isReleased(0); }, 20000));
 
@@ -123,7 +114,7 @@ TEST(ModelStore, CancelFailureAndClearFailure)
     store.cancel(id);
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
     EXPECT_FALSE(*outcome);
-    EXPECT_EQ(store.status(id), Status::of(Kind::notDownloaded));
+    EXPECT_EQ(store.status(id), Status::of(StatusKind::notDownloaded));
     EXPECT_FALSE(store.failure(id));
     EXPECT_EQ(log.messagesStartingWith("模型 whisperCpp.medium 下载已取消").size(), 1);
 
@@ -151,7 +142,7 @@ TEST(ModelStore, CancelFailureAndClearFailure)
     store.clearFailure(id);
     store.clearFailure(id);
     EXPECT_EQ(store.revision(), before + 1);
-    EXPECT_EQ(store.status(id), Status::of(Kind::notDownloaded));
+    EXPECT_EQ(store.status(id), Status::of(StatusKind::notDownloaded));
 
     // A stored message does not hide a complete model.
     outcome.reset();
@@ -159,7 +150,7 @@ TEST(ModelStore, CancelFailureAndClearFailure)
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
     completeModel(id);
     EXPECT_TRUE(store.failure(id));
-    EXPECT_EQ(store.status(id), Status::of(Kind::downloaded));
+    EXPECT_EQ(store.status(id), Status::of(StatusKind::downloaded));
 }
 
 TEST(ModelStore, OutdatedTurboFolderGoesOnlyAfterACompleteDownload)
@@ -179,7 +170,7 @@ TEST(ModelStore, OutdatedTurboFolderGoesOnlyAfterACompleteDownload)
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
     EXPECT_FALSE(*outcome);
     EXPECT_TRUE(QFileInfo::exists(outdated));
-    EXPECT_EQ(store.status(id), Status::of(Kind::notDownloaded));
+    EXPECT_EQ(store.status(id), Status::of(StatusKind::notDownloaded));
 
     script.makeComplete = true;
     outcome.reset();
@@ -198,7 +189,7 @@ TEST(ModelStore, TheRealDownloaderRefusesCoreMLWithItsReason)
     store.download(LocalModelID::coreMLLargeV3, [&](bool complete) { outcome = complete; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return outcome.has_value(); }, 20000));
     EXPECT_FALSE(*outcome);
-    EXPECT_EQ(store.status(LocalModelID::coreMLLargeV3).kind, Kind::failed);
+    EXPECT_EQ(store.status(LocalModelID::coreMLLargeV3).kind, StatusKind::failed);
     EXPECT_EQ(store.status(LocalModelID::coreMLLargeV3).message.text(),
               u"CoreML 模型只能在 macOS 上运行，Linux 上无法使用"_qs);
 }

@@ -22,7 +22,7 @@ QStringList middle(const QStringList &arguments)
     return arguments.mid(from, arguments.indexOf(QStringLiteral("-sn")) - from);
 }
 
-class CountingHandle final : public TranscodeControlHandle {
+class ProxyCountingHandle final : public TranscodeControlHandle {
 public:
     void pause() override { ++pauses; }
     void resume() override {}
@@ -137,7 +137,7 @@ TEST(PreviewProxyRemux, ACancelBeforeLaunchStopsTheProcessAtLaunch)
     DeferredControlHandle box;
     box.pause(); // nothing to pause yet
     box.cancel();
-    auto process = std::make_shared<CountingHandle>();
+    auto process = std::make_shared<ProxyCountingHandle>();
     box.attach(process);
     EXPECT_EQ(process->cancels, 1);
     EXPECT_EQ(process->pauses, 0);
@@ -172,7 +172,7 @@ TEST(PreviewProxyRemux, AFailedRunSaysItsCauseInTheInterfacesWords)
         env.log = [&](const QString &line) { logged << line; };
         env.ffmpegPath = [] { return std::optional<QString>(QStringLiteral("/usr/bin/ffmpeg")); };
         env.runStreaming = [&](const QString &, const QStringList &arguments, const auto &onLaunch, const auto &) {
-            onLaunch(std::make_shared<CountingHandle>());
+            onLaunch(std::make_shared<ProxyCountingHandle>());
             return c.result;
         };
         PreviewProxyCache cache(env);

@@ -16,12 +16,6 @@ using Kind = LocalTranscriber::Phase::Kind;
 
 namespace {
 
-void completeModel(LocalModelID id)
-{
-    for (const LocalModelFile &file : LocalModels::files(id))
-        ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, file), file.size));
-}
-
 TranscribeChoice choiceFor(LocalModelID id, const QString &language = QStringLiteral("auto"))
 {
     return TranscribeChoice{LocalModels::engineIdentifier(id), LocalModels::modelName(id), language};

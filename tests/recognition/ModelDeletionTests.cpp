@@ -1,3 +1,4 @@
+#include "NoBusSleepInhibitor.h"
 #include "FakeSpeechEngine.h"
 #include "LogRecorder.h"
 #include "ModelTestEnvironment.h"
@@ -17,12 +18,6 @@
 
 namespace {
 
-void completeModel(LocalModelID id)
-{
-    for (const LocalModelFile &file : LocalModels::files(id))
-        ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, file), file.size));
-}
-
 class FakeTranslator : public OfflineTranslatorActivity {
 public:
     int calls = 0;
@@ -31,11 +26,7 @@ public:
     void cancelAndUnload() override { ++unloads; }
 };
 
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 // A store whose downloads wait for the test, then end as scripted.
 struct Fixture {

@@ -28,7 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double rate = 16000.0;
+constexpr double sampleRate = 16000.0;
 
 // Loud enough for the scripted detector at every sample.
 void speech(std::vector<float> &audio, std::size_t count)
@@ -119,7 +119,7 @@ protected:
 
 LocalSegment segment(std::int64_t start, std::int64_t end, const char *text, const char *language = "zh")
 {
-    return {double(start) / rate, double(end) / rate, QString::fromLatin1(text),
+    return {double(start) / sampleRate, double(end) / sampleRate, QString::fromLatin1(text),
             language ? std::optional<QString>(QString::fromLatin1(language)) : std::nullopt};
 }
 

@@ -11,13 +11,6 @@ using TesselWhisperContract::TranscribeModel;
 
 namespace {
 
-void completeModel(LocalModelID id, qint64 shortBy = 0)
-{
-    const auto files = LocalModels::files(id);
-    for (size_t i = 0; i < files.size(); ++i)
-        ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, files[i]), files[i].size - (i == 0 ? shortBy : 0)));
-}
-
 class ChoiceTest : public ::testing::Test {
 protected:
     ChoiceTest() : environment(8ull << 30), defaults(settings.filePath(QStringLiteral("settings.json"))) {}

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ServicesTestSandbox.h"
 
 #include "services/DiagnosticLog.h"
@@ -28,11 +29,7 @@ QDateTime at(int year, int month, int day, int hour, int minute, int second, int
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 // The bytes after `offset` (for files made large and sparse).
 QByteArray readFrom(const QString &path, qint64 offset)
@@ -100,7 +97,7 @@ TEST_F(DiagnosticLogTest, LineFormat)
         log.appendAt(at(2026, 3, 1, 9, 15, 2, 7), c.thread, c.level, c.category, c.message, true);
         expected += c.expected;
         // Synchronous appends are in the file when the call returns.
-        EXPECT_EQ(readAll(dayFile("2026-03-01")), expected);
+        EXPECT_EQ(readFile(dayFile("2026-03-01")), expected);
     }
 }
 
@@ -154,12 +151,12 @@ TEST_F(DiagnosticLogTest, RecoversOnceTheFileCanBeOpened)
         DiagnosticLog log(logs);
         log.appendAt(at(2026, 3, 1, 10, 0, 0, 0), QStringLiteral("bg"), Level::error, QStringLiteral("app"),
                      QStringLiteral("lost"), true);
-        EXPECT_EQ(readAll(elsewhere), QByteArray()) << c.name;
+        EXPECT_EQ(readFile(elsewhere), QByteArray()) << c.name;
 
         ASSERT_TRUE(QFileInfo(path).isDir() ? QDir(path).removeRecursively() : QFile::remove(path)) << c.name;
         log.appendAt(at(2026, 3, 1, 10, 0, 1, 0), QStringLiteral("bg"), Level::info, QStringLiteral("app"),
                      QStringLiteral("back"), true);
-        EXPECT_EQ(readAll(path), QByteArray("2026-03-01 10:00:01.000 [INFO ] [app] (bg) back\n")) << c.name;
+        EXPECT_EQ(readFile(path), QByteArray("2026-03-01 10:00:01.000 [INFO ] [app] (bg) back\n")) << c.name;
     }
 }
 
@@ -214,7 +211,7 @@ TEST_F(DiagnosticLogTest, DayChangesWithTheLineTimeStamps)
     // The old day was over its cap; the new day starts with a fresh cap.
     EXPECT_EQ(readFrom(dayFile("2026-03-01"), DiagnosticLog::maxBytesPerDay + 1),
               QByteArray("2026-03-01 23:59:59.999 [WARN ] [log] (bg) 今天的日志已超过 40 MB，之后只记 WARN 及以上\n"));
-    EXPECT_EQ(readAll(dayFile("2026-03-02")), QByteArray("2026-03-02 00:00:00.000 [INFO ] [app] (bg) early\n"));
+    EXPECT_EQ(readFile(dayFile("2026-03-02")), QByteArray("2026-03-02 00:00:00.000 [INFO ] [app] (bg) early\n"));
     EXPECT_EQ(log.logFiles(), (QStringList{dayFile("2026-03-01"), dayFile("2026-03-02")}));
 }
 
@@ -285,7 +282,7 @@ TEST_F(DiagnosticLogTest, LinesFromManyThreadsAllArriveInCallOrderPerThread)
 
     QByteArray text;
     for (const QString &path : log.logFiles())
-        text += readAll(path);
+        text += readFile(path);
     const QList<QByteArray> lines = text.split('\n');
     EXPECT_EQ(lines.size(), 4 * 200 + 10 + 1);
     QList<int> next(4, 0);
@@ -334,7 +331,7 @@ TEST(KlemvoLogger, WritesTheSameLineToStandardErrorAndTheSharedFile)
     ::close(saved);
     ::close(redirected);
 
-    const QByteArray standardError = readAll(capture);
+    const QByteArray standardError = readFile(capture);
     const QList<QByteArray> errLines = standardError.split('\n');
     ASSERT_EQ(errLines.size(), 4) << standardError.toStdString();
     EXPECT_TRUE(errLines[0].endsWith(" [NOTE ] [watch-folder] (main) 两行")) << errLines[0].toStdString();

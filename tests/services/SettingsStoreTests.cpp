@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ServicesTestSandbox.h"
 
 #include "services/SettingsStore.h"
@@ -14,11 +15,7 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 void writeAll(const QString &path, const QByteArray &bytes)
 {
@@ -99,7 +96,7 @@ TEST_F(SettingsStoreTest, FileIsPlainJsonWithDottedKeysAtTheTop)
     SettingsStore defaults(path());
     defaults.setBool(QStringLiteral("subtitle.layoutDensity.enabled"), true);
     defaults.setString(QStringLiteral("subtitle.layoutDensity"), QStringLiteral("compact"));
-    const nlohmann::json onDisk = nlohmann::json::parse(readAll(path()).toStdString());
+    const nlohmann::json onDisk = nlohmann::json::parse(readFile(path()).toStdString());
     EXPECT_EQ(onDisk, (nlohmann::json{{"subtitle.layoutDensity.enabled", true}, {"subtitle.layoutDensity", "compact"}}));
     // Nothing but the settings file (an atomic write leaves no temporary behind).
     EXPECT_EQ(QDir(QFileInfo(path()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
@@ -146,11 +143,11 @@ TEST_F(SettingsStoreTest, CorruptFileReadsEmptyAndIsKeptUntilTheNextChange)
         SettingsStore defaults(path());
         EXPECT_TRUE(defaults.snapshot().empty()) << c.name;
         EXPECT_EQ(defaults.stringValue(QStringLiteral("a")), std::nullopt) << c.name;
-        EXPECT_EQ(readAll(path()), c.content) << c.name;
+        EXPECT_EQ(readFile(path()), c.content) << c.name;
 
         defaults.setBool(QStringLiteral("a"), true);
         EXPECT_EQ(SettingsStore(path()).boolValue(QStringLiteral("a")), true) << c.name;
-        EXPECT_EQ(readAll(path() + QStringLiteral(".corrupt")), c.content) << c.name;
+        EXPECT_EQ(readFile(path() + QStringLiteral(".corrupt")), c.content) << c.name;
     }
 }
 

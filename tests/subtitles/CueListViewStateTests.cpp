@@ -21,7 +21,7 @@ namespace {
 
 // The cues a cue list shows, without a document around them: a list, the
 // cues said to have problems, and the count of changes the list has seen.
-class FakeCues final : public ListedCues {
+class FakeListedCues final : public ListedCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
     qsizetype indexOfCue(const QUuid &id) const override { return docfixtures::positionOf(list, id); }
@@ -66,7 +66,7 @@ struct Rig {
         return result;
     }
 
-    FakeCues document;
+    FakeListedCues document;
     CueListViewState list{document};
 };
 
@@ -105,7 +105,7 @@ TEST(CueListViewState, FieldsNotifyOnlyOnRealChange)
     };
     for (const FieldCase &field : cases) {
         SCOPED_TRACE(field.name);
-        FakeCues document;
+        FakeListedCues document;
         document.replace(oneCue());
         CueListViewState list(document);
         QSignalSpy spy(&list, field.signal);
@@ -146,7 +146,7 @@ TEST(CueListViewState, FilterRawValuesAndTitles)
 // long each lasts, decide the count and rate orders.
 TEST(CueListViewState, RowsFollowFilterSortAndBasis)
 {
-    FakeCues document;
+    FakeListedCues document;
     // a: 3 chars / 1 s, no translation.  b: 1 char / 2 s, translation "xxxx".
     // c: 3 chars / 3 s, empty translation, marked.  d: 2 chars / 0.5 s, translation "y", with a problem.
     document.replace({cue(0, 1, u"aaa"_qs), cue(1, 3, u"b"_qs, u"xxxx"_qs),
@@ -198,7 +198,7 @@ TEST(CueListViewState, RowsFollowFilterSortAndBasis)
 
 TEST(CueListViewState, CountsAndRatesReadTheBasis)
 {
-    FakeCues document;
+    FakeListedCues document;
     CueListViewState list(document);
     const SubtitleCue styled = cue(0, 0.5, u"{\\an8}<i>你好</i>"_qs, u"<font color=\"red\">hello</font>"_qs);
     const SubtitleCue reversed = cue(3, 3, u"abcd"_qs);

@@ -55,8 +55,8 @@ QList<double> startsOf(const QList<SubtitleCue> &cues)
 
 // Five two-second cues "a".."e" starting at 10, 20, ... 50 s; "b" and "d"
 // are marked.
-struct Rig {
-    Rig()
+struct ShiftRig {
+    ShiftRig()
     {
         const QStringList texts{u"a"_qs, u"b"_qs, u"c"_qs, u"d"_qs, u"e"_qs};
         for (qsizetype i = 0; i < texts.size(); ++i)
@@ -100,7 +100,7 @@ TEST(CueTimeShift, ShiftsTheCoveredCuesAsOneUndoStepOfTheListBefore)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig rig;
+        ShiftRig rig;
         const QList<SubtitleCue> before = rig.document.list;
         const QSet<QUuid> selected = rig.ids(c.selection);
         EXPECT_EQ(rig.shift.shiftTimes(c.target, selected, c.offset), c.moved);
@@ -128,7 +128,7 @@ TEST(CueTimeShift, ShiftsTheCoveredCuesAsOneUndoStepOfTheListBefore)
 
 TEST(CueTimeShift, NewStartAndWarningsAreWorkedOutFromTheCoveredCues)
 {
-    Rig rig;
+    ShiftRig rig;
     const QSet<QUuid> third = rig.ids({2});
     EXPECT_EQ(rig.shift.earliestStart(Target::currentAndAfter, third), 30.0);
     EXPECT_EQ(rig.shift.earliestStart(Target::currentAndAfter, {}), std::nullopt);

@@ -28,7 +28,7 @@ using Provider = TranslationProviderID;
 namespace {
 
 // A document's message as the interface writes it now.
-std::optional<QString> shown(const std::optional<LocalizedMessage> &message)
+std::optional<QString> shownText(const std::optional<LocalizedMessage> &message)
 {
     return message ? std::optional<QString>(message->text()) : std::nullopt;
 }
@@ -393,7 +393,7 @@ TEST(DocumentTranslation, MissingKeyStopsTheRun)
         // A stored record with an empty key counts as no key.
         h.setKey(c.provider, QString());
         EXPECT_TRUE(h.run());
-        EXPECT_EQ(shown(h.doc.translationRun().translationErrorMessage()), c.message);
+        EXPECT_EQ(shownText(h.doc.translationRun().translationErrorMessage()), c.message);
         EXPECT_EQ(h.doc.translationRun().lastTranslationError(), TranslationError::rateLimited());
         EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
         EXPECT_TRUE(h.batch->calls.isEmpty() && h.document->calls.isEmpty());
@@ -410,7 +410,7 @@ TEST(DocumentTranslation, AnUnreadableKeyringIsToldNotTakenForAMissingKey)
     h.credentials->unreadable = reason;
     h.doc.translationRun().setSelectedProvider(Provider::openAI);
     EXPECT_TRUE(h.run());
-    EXPECT_EQ(shown(h.doc.translationRun().translationErrorMessage()), reason);
+    EXPECT_EQ(shownText(h.doc.translationRun().translationErrorMessage()), reason);
     EXPECT_TRUE(h.batch->calls.isEmpty());
 
     // The offline model needs no key, so an unreadable keyring is no reason
@@ -501,7 +501,7 @@ TEST(DocumentTranslation, FailedBatchesReachTheUser)
         };
         EXPECT_TRUE(h.run());
         EXPECT_EQ(h.doc.cues()[0].translatedText, u"first"_qs);
-        EXPECT_EQ(shown(h.doc.translationRun().translationErrorMessage()), c.message);
+        EXPECT_EQ(shownText(h.doc.translationRun().translationErrorMessage()), c.message);
         EXPECT_EQ(h.doc.translationRun().lastTranslationError(), c.message ? c.error : std::nullopt);
         EXPECT_EQ(h.doc.translationRun().translationProgress(), std::nullopt);
     }
@@ -715,7 +715,7 @@ TEST(DocumentTranslation, ACueChangedWhileTheRunWaitsKeepsTheChange)
         EXPECT_EQ(translations, c.expected);
         EXPECT_FALSE(h.doc.translationRun().isTranslating());
         if (c.leftAlone > 0)
-            EXPECT_EQ(shown(h.doc.translationRun().translationNotice()),
+            EXPECT_EQ(shownText(h.doc.translationRun().translationNotice()),
                       localizedFormat("%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文",
                                       {QString::number(c.leftAlone)}));
         else
@@ -754,12 +754,12 @@ TEST(DocumentTranslation, TheClosingLineCountsWhatTheRunLeftAlone)
             Interface() { AppLanguage::apply(AppLanguage::en); }
             ~Interface() { AppLanguage::apply(AppLanguage::zhHans); }
         } english;
-        EXPECT_EQ(shown(h.doc.translationRun().translationNotice()),
+        EXPECT_EQ(shownText(h.doc.translationRun().translationNotice()),
                   u"1 subtitle was changed during the translation; your change was kept and no translation was "
                   "written into it"_qs);
         h.doc.translationRun().setTranslationNotice(localizedMessageFormat(
             "%1$@ 条字幕在翻译期间被改动过，保留了改动，没有写入译文", {verbatimMessage(u"2"_qs)}));
-        EXPECT_EQ(shown(h.doc.translationRun().translationNotice()),
+        EXPECT_EQ(shownText(h.doc.translationRun().translationNotice()),
                   u"2 subtitles were changed during the translation; your changes were kept and no translations "
                   "were written into them"_qs);
     }

@@ -24,8 +24,8 @@ const QString kOldSRT =
     u"1\n00:00:00,000 --> 00:00:01,000\n旧的一，旧的二\n\n2\n00:00:01,000 --> 00:00:02,000\n旧的三\n"_qs;
 
 // A document over scripted translators, holding a key for OpenAI.
-struct Document {
-    Document()
+struct ReplacedDocument {
+    ReplacedDocument()
         : batch(std::make_shared<fakes::BatchTranslator>()),
           service(std::make_shared<fakes::DocumentTranslator>()),
           credentials(std::make_shared<fakes::CredentialStore>()),
@@ -112,7 +112,7 @@ void PrintTo(const Observed &o, std::ostream *os)
 }
 
 // Whatever the worker or the old run still had to deliver is delivered.
-void settle(Document &d)
+void settle(ReplacedDocument &d)
 {
     ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(60000));
     QCoreApplication::sendPostedEvents();
@@ -153,25 +153,25 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
     };
     struct Stale {
         const char *name;
-        std::function<void(Document &)> leave;
+        std::function<void(ReplacedDocument &)> leave;
     };
     const QList<Stale> stale{
         {"a split under way",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.split().setBackgroundSplitThreshold(1'000);
              d.doc.loadSRTText(u"1\n00:00:00,000 --> 00:10:00,000\n"_qs + QString(50'000, u'长') + u"\n"_qs,
                                u"long.srt"_qs);
              ASSERT_TRUE(d.doc.split().isSplitting());
          }},
         {"a translation run in flight",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.translationRun().translate();
              ASSERT_TRUE(d.doc.translationRun().isTranslating());
              d.batch->calls.last().progress(1, 2);
              ASSERT_TRUE(d.doc.translationRun().translationProgress().has_value());
          }},
         {"a failed run's error",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.batch->script = [](fakes::BatchTranslator::Call &call) {
                  SubtitleTranslator::Result failed;
                  failed.failedCount = 2;
@@ -184,7 +184,7 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
              ASSERT_TRUE(d.doc.translationRun().lastTranslationError().has_value());
          }},
         {"a run's closing line and its translations",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.batch->script = [&d](fakes::BatchTranslator::Call &call) {
                  d.doc.updateCueText(d.doc.cues().first().id, u"改过的"_qs);
                  SubtitleTranslator::Result result;
@@ -198,52 +198,52 @@ TEST(MaterialReplacement, ALoadLeavesNothingOfTheDocumentBefore)
              ASSERT_TRUE(d.doc.hasTranslation());
          }},
         {"a local script conversion",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.translationRun().setTargetLanguageName(u"繁體中文"_qs);
              d.doc.translationRun().translate();
              ASSERT_TRUE(d.doc.translationRun().usedScriptConversion().has_value());
          }},
         {"a selection",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.cueListView().selectAllVisibleCues();
              ASSERT_GT(d.doc.cueListView().selectionCount(), 0);
          }},
-        {"a finer tier", [](Document &d) { d.doc.split().setSplitTier(SentenceSplitter::Tier::all); }},
+        {"a finer tier", [](ReplacedDocument &d) { d.doc.split().setSplitTier(SentenceSplitter::Tier::all); }},
         // The old material (10 code units) is cut on the worker, the new
         // (fewer) at once.
         {"a tier change whose cues are still being made",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.split().setBackgroundSplitThreshold(10);
              d.doc.split().setSplitTier(SentenceSplitter::Tier::all);
              ASSERT_TRUE(d.doc.split().isSplitting());
          }},
         {"a re-split whose cues are still being made",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.split().setBackgroundSplitThreshold(10);
              d.doc.split().setResplitTargetMaxChars(4);
              d.doc.split().resplitAllLongCues();
              ASSERT_TRUE(d.doc.split().isSplitting());
          }},
         {"an undo and a redo history",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.deleteCue(d.doc.cues().first().id);
              d.doc.deleteCue(d.doc.cues().first().id);
              d.doc.undoManager()->undo();
              ASSERT_TRUE(d.doc.undoManager()->canUndo() && d.doc.undoManager()->canRedo());
          }},
         {"text typed into a cue",
-         [](Document &d) {
+         [](ReplacedDocument &d) {
              d.doc.updateCueText(d.doc.cues().first().id, u"打的字"_qs);
              ASSERT_TRUE(d.doc.hasEditsSinceLoad());
          }},
     };
     for (const Load &load : loads) {
-        Document fresh;
+        ReplacedDocument fresh;
         load.load(fresh.doc);
         const Observed expected = observe(fresh.doc);
         for (const Stale &before : stale) {
             SCOPED_TRACE(std::string(load.name) + " after " + before.name);
-            Document d;
+            ReplacedDocument d;
             d.doc.loadSRTText(kOldSRT, u"old.srt"_qs);
             before.leave(d);
             if (::testing::Test::HasFatalFailure())

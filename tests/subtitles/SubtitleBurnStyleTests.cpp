@@ -16,7 +16,7 @@ using Mode = BilingualDisplayMode;
 namespace {
 
 // The cues a style shows, without a document around them.
-class FakeCues final : public DisplayedCues {
+class FakeDisplayedCues final : public DisplayedCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
     BilingualDisplayMode bilingualDisplayMode() const override { return mode; }
@@ -57,7 +57,7 @@ TEST(SubtitleBurnStyle, SettersNotifyOnlyOnRealChange)
     };
     for (const Case &field : cases) {
         SCOPED_TRACE(field.name);
-        FakeCues cues;
+        FakeDisplayedCues cues;
         SubtitleBurnStyle style(cues);
         QSignalSpy spy(&style, field.signal);
         field.assignDefault(style);
@@ -74,7 +74,7 @@ TEST(SubtitleBurnStyle, SettersNotifyOnlyOnRealChange)
 // carries the same texts and the look.
 TEST(SubtitleBurnStyle, ShowsTheDocumentsCuesUnderItsModeAndItsOwnPunctuation)
 {
-    FakeCues cues;
+    FakeDisplayedCues cues;
     cues.list = {cue(0, 1, u"你好。"_qs, u"Hello."_qs), cue(1, 2, u"再见！"_qs)};
     SubtitleBurnStyle style(cues);
     style.setHideTrailingPunctuation(true);

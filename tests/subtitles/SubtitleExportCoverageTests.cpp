@@ -17,12 +17,12 @@ using Mode = BilingualDisplayMode;
 
 namespace {
 
-struct Document {
+struct SampleDocument {
     const char *name;
     QList<SubtitleCue> cues;
 };
 
-QList<Document> documents()
+QList<SampleDocument> documents()
 {
     return {
         {"fully translated", {cue(0, 1, u"甲"_qs, u"A"_qs), cue(1, 2, u"乙"_qs, u"B"_qs), cue(2, 3, u"丙"_qs, u"C"_qs)}},
@@ -70,7 +70,7 @@ TEST(SubtitleExportCoverage, EveryExportSaysWhatItCouldNotFillAndNoneIsMadeOfATr
         {"empty originals", Mode::bilingualTranslatedFirst, 2, 0, 1, false, false, "1 条字幕没有文字，已略过"},
     };
     const QList<SubtitleFileExport::Entry> entries = SubtitleFileExport::entries();
-    for (const Document &document : documents()) {
+    for (const SampleDocument &document : documents()) {
         SubtitleState doc;
         doc.setCues(document.cues);
         for (const Expected &row : table) {

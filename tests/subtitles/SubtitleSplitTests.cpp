@@ -95,9 +95,9 @@ private:
     }
 };
 
-struct Rig {
+struct SplitRig {
     // Wired as the document wires its split.
-    Rig()
+    SplitRig()
     {
         document.parts.append(&split);
         document.restoring = [this] { split.undoStepRestoring(); };
@@ -131,7 +131,7 @@ void settle()
 TEST(SubtitleSplit, FieldsStartAtTheirDefaultsAndNotifyOnlyOnARealChange)
 {
     {
-        Rig r;
+        SplitRig r;
         EXPECT_TRUE(r.split.rawSegments().isEmpty());
         EXPECT_FALSE(r.split.rawSegmentsAreTranscribed());
         EXPECT_TRUE(r.split.rawSegmentsMergeAllowed());
@@ -163,7 +163,7 @@ TEST(SubtitleSplit, FieldsStartAtTheirDefaultsAndNotifyOnlyOnARealChange)
     };
     for (const auto &field : cases) {
         SCOPED_TRACE(field.name);
-        Rig r;
+        SplitRig r;
         QSignalSpy spy(&r.split, field.signal);
         field.assignDefault(r.split);
         EXPECT_EQ(spy.count(), 0) << "equal value notified";
@@ -196,7 +196,7 @@ TEST(SubtitleSplit, NewMaterialIsCutIntoFreshCues)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Rig r;
+        SplitRig r;
         r.document.setCues({cue(0, 1, u"之前的"_qs, u"old"_qs, true)});
         r.split.setMaxCharsPerCue(c.cap);
         r.split.assignSplitTier(Tier::all);
@@ -224,7 +224,7 @@ TEST(SubtitleSplit, ATierChangeGoesBackWithItsCues)
 {
     for (const bool onWorker : {false, true}) {
         SCOPED_TRACE(onWorker ? "on the worker" : "at once");
-        Rig r;
+        SplitRig r;
         r.load({TimedText{0, 4, u"你好，世界"_qs}, TimedText{4, 8, u"早上好，朋友"_qs}});
         const QList<SubtitleCue> loaded = r.document.list;
         r.document.selection = {loaded[0].id};
@@ -259,7 +259,7 @@ TEST(SubtitleSplit, ATierChangeGoesBackWithItsCues)
 // are one step, back to the cues and the tier before the first.
 TEST(SubtitleSplit, TierChangesMadeWhileCuesAreMadeAreOneStep)
 {
-    Rig r;
+    SplitRig r;
     r.load({TimedText{0, 600, oneLongLine(5'000) + u"，"_qs + oneLongLine(30)}});
     const QList<SubtitleCue> loaded = r.document.list;
     r.split.setBackgroundSplitThreshold(1'000);
@@ -285,13 +285,13 @@ TEST(SubtitleSplit, ACommandsCuesLandOnlyOnTheListTheyWereMadeFrom)
     const struct {
         const char *name;
         QList<SubtitleCue> cues;
-        std::function<void(Rig &)> run;
+        std::function<void(SplitRig &)> run;
         QString actionName;
     } commands[] = {
         {"re-split one cue", {cue(0, 600, longText), cue(600, 601, u"短"_qs)},
-         [](Rig &r) { r.split.resplitCue(r.document.list[0]); }, u"再次分句"_qs},
+         [](SplitRig &r) { r.split.resplitCue(r.document.list[0]); }, u"再次分句"_qs},
         {"re-split all long cues", {cue(0, 600, longText), cue(600, 601, u"短"_qs)},
-         [](Rig &r) { r.split.resplitAllLongCues(); }, u"一键再分句"_qs},
+         [](SplitRig &r) { r.split.resplitAllLongCues(); }, u"一键再分句"_qs},
         {"merge all into sentences",
          [&] {
              QList<SubtitleCue> many;
@@ -299,12 +299,12 @@ TEST(SubtitleSplit, ACommandsCuesLandOnlyOnTheListTheyWereMadeFrom)
                  many.append(cue(i, i + 1, u"没有句号的碎片"_qs));
              return many;
          }(),
-         [](Rig &r) { r.split.mergeAllIntoSentences(); }, u"一键合句"_qs},
+         [](SplitRig &r) { r.split.mergeAllIntoSentences(); }, u"一键合句"_qs},
     };
     for (const auto &command : commands) {
         for (const bool changedMeanwhile : {false, true}) {
             SCOPED_TRACE(std::string(command.name) + (changedMeanwhile ? ", list changed meanwhile" : ""));
-            Rig r;
+            SplitRig r;
             r.document.setCues(command.cues);
             r.document.selection = {command.cues[0].id};
             r.split.setBackgroundSplitThreshold(1'000);
@@ -341,15 +341,15 @@ TEST(SubtitleSplit, NewMaterialAndUndoEndTheSplitUnderWay)
 {
     const struct {
         const char *name;
-        std::function<void(Rig &)> interrupt;
+        std::function<void(SplitRig &)> interrupt;
         QStringList expected;
     } interruptions[] = {
-        {"new material", [](Rig &r) { r.load({TimedText{0, 1, u"新的"_qs}}); }, {u"新的"_qs}},
-        {"an undo", [](Rig &r) { r.document.undo(); }, {u"之前的"_qs}},
+        {"new material", [](SplitRig &r) { r.load({TimedText{0, 1, u"新的"_qs}}); }, {u"新的"_qs}},
+        {"an undo", [](SplitRig &r) { r.document.undo(); }, {u"之前的"_qs}},
     };
     for (const auto &interruption : interruptions) {
         SCOPED_TRACE(interruption.name);
-        Rig r;
+        SplitRig r;
         r.load({TimedText{0, 1, u"之前的"_qs}});
         // A step to undo: a tier change made at once.
         r.split.setSplitTier(Tier::all);
@@ -375,7 +375,7 @@ TEST(SubtitleSplit, NewMaterialAndUndoEndTheSplitUnderWay)
 // loaded before are no longer the document's, and fills it when cut.
 TEST(SubtitleSplit, LargeMaterialEmptiesTheListUntilItsCuesAreIn)
 {
-    Rig r;
+    SplitRig r;
     r.document.setCues({cue(0, 1, u"之前的"_qs)});
     r.split.setMaxCharsPerCue(14);
     r.split.setBackgroundSplitThreshold(1'000);
@@ -390,7 +390,7 @@ TEST(SubtitleSplit, LargeMaterialEmptiesTheListUntilItsCuesAreIn)
 
 TEST(SubtitleSplit, ACueNeedsResplittingFromTheThresholdOn)
 {
-    Rig r;
+    SplitRig r;
     r.split.setResplitTargetMaxChars(4);
     const struct {
         QString text;

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 using docfixtures::cue;
-using Mode = ChineseScriptConversion::Mode;
+using ScriptMode = ChineseScriptConversion::Mode;
 using Provider = TranslationProviderID;
 
 namespace {
@@ -20,7 +20,7 @@ TEST(SubtitleStatistics, EstimateIsZeroOnlyWhenTheRunWouldStayLocal)
 {
     struct Case {
         const char *name;
-        Mode mode;
+        ScriptMode mode;
         Provider provider;
         QString target;
         int estimate;
@@ -28,10 +28,10 @@ TEST(SubtitleStatistics, EstimateIsZeroOnlyWhenTheRunWouldStayLocal)
     };
     const QString traditional = QStringLiteral("繁體中文");
     const QList<Case> cases{
-        {"glyphs only, a direction", Mode::glyphOnly, Provider::openAI, traditional, 0, true},
-        {"idiomatic with OpenAI", Mode::idiomatic, Provider::openAI, traditional, 41, false},
-        {"idiomatic with DeepL", Mode::idiomatic, Provider::deepL, traditional, 0, true},
-        {"no direction to English", Mode::glyphOnly, Provider::deepL, QStringLiteral("English"), 41, false},
+        {"glyphs only, a direction", ScriptMode::glyphOnly, Provider::openAI, traditional, 0, true},
+        {"idiomatic with OpenAI", ScriptMode::idiomatic, Provider::openAI, traditional, 41, false},
+        {"idiomatic with DeepL", ScriptMode::idiomatic, Provider::deepL, traditional, 0, true},
+        {"no direction to English", ScriptMode::glyphOnly, Provider::deepL, QStringLiteral("English"), 41, false},
     };
     for (const Case &test : cases) {
         SCOPED_TRACE(test.name);

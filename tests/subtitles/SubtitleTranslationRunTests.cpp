@@ -19,7 +19,7 @@ namespace {
 
 // The cues a run works on, without a document around them: a list, and the
 // undo steps asked for.
-class FakeCues final : public TranslatableCues {
+class FakeTranslatableCues final : public TranslatableCues {
 public:
     const QList<SubtitleCue> &cues() const override { return list; }
     qsizetype indexOfCue(const QUuid &id) const override { return docfixtures::positionOf(list, id); }
@@ -38,8 +38,8 @@ public:
     QList<std::pair<QList<SubtitleCue>, QString>> undoSteps;
 };
 
-struct Rig {
-    Rig()
+struct TranslationRig {
+    TranslationRig()
         : batch(std::make_shared<fakes::BatchTranslator>()),
           credentials(std::make_shared<fakes::CredentialStore>()),
           run(cues, batch, nullptr, credentials)
@@ -64,7 +64,7 @@ struct Rig {
         batch->calls.last().completion(result);
     }
 
-    FakeCues cues;
+    FakeTranslatableCues cues;
     std::shared_ptr<fakes::BatchTranslator> batch;
     std::shared_ptr<fakes::CredentialStore> credentials;
     SubtitleTranslationRun run;
@@ -82,7 +82,7 @@ QStringList translations(const QList<SubtitleCue> &cues)
 // and asks for one undo step that brings back only what it replaced.
 TEST(SubtitleTranslationRun, WritesThroughTheDocumentsCuesAsOneChangeAndOneUndoStep)
 {
-    Rig r;
+    TranslationRig r;
     const QList<SubtitleCue> before = r.cues.list;
     bool finished = false;
     r.run.translate([&] { finished = true; });
@@ -113,7 +113,7 @@ TEST(SubtitleTranslationRun, WritesThroughTheDocumentsCuesAsOneChangeAndOneUndoS
 // they are; the closing line counts them.
 TEST(SubtitleTranslationRun, CuesChangedWhileItWaitsAreLeftAloneAndCounted)
 {
-    Rig r;
+    TranslationRig r;
     r.run.translate();
     ASSERT_EQ(r.batch->calls.size(), 1);
     QList<SubtitleCue> edited = r.cues.list;
@@ -134,7 +134,7 @@ TEST(SubtitleTranslationRun, NewMaterialEndsTheRunAndForgetsTheLastOne)
 {
     for (const bool emptied : {false, true}) {
         SCOPED_TRACE(emptied ? "emptied" : "loaded");
-        Rig r;
+        TranslationRig r;
         r.run.translate();
         r.answer(1);
         ASSERT_TRUE(r.run.translationErrorMessage().has_value());
@@ -198,7 +198,7 @@ TEST(SubtitleTranslationRun, SettersNotifyOnlyOnRealChange)
     };
     for (const Case &field : cases) {
         SCOPED_TRACE(field.name);
-        FakeCues cues;
+        FakeTranslatableCues cues;
         SubtitleTranslationRun run(cues, nullptr, nullptr, nullptr);
         QSignalSpy spy(&run, field.signal);
         field.assignDefault(run);
@@ -209,7 +209,7 @@ TEST(SubtitleTranslationRun, SettersNotifyOnlyOnRealChange)
         EXPECT_EQ(spy.count(), 1) << "equal value notified";
     }
 
-    FakeCues cues;
+    FakeTranslatableCues cues;
     SubtitleTranslationRun run(cues, nullptr, nullptr, nullptr);
     QSignalSpy progress(&run, &R::translationProgressChanged);
     run.setTranslationProgress(R::TranslationProgress{0, 3});

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <gtest/gtest.h>
+
 #include <optional>
 #include <ostream>
 
@@ -73,6 +75,15 @@ inline bool makeSparseFile(const QString &path, qint64 size)
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+// Every file of the model on disk at its catalogue size, the first
+// `shortBy` bytes short.
+inline void completeModel(LocalModelID id, qint64 shortBy = 0)
+{
+    const auto files = LocalModels::files(id);
+    for (size_t i = 0; i < files.size(); ++i)
+        ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, files[i]), files[i].size - (i == 0 ? shortBy : 0)));
 }
 
 inline bool writePattern(const QString &path, qint64 size)

@@ -5,8 +5,11 @@
 #include <QFuture>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 // Every test process of this area runs with HOME, the XDG folders and
 // TMPDIR inside one private scratch folder, so the Trash the engine uses and
@@ -46,5 +49,13 @@ protected:
 // Clips made with lavfi, small and short.
 void makeH264Clip(const QString &path, double seconds = 2, const QString &size = QStringLiteral("320x240"));
 void makeHEVCMatroska(const QString &path);
+
+inline QUrl fileUrl(const QString &path) { return QUrl::fromLocalFile(path); }
+
+// What a result says in a failed test's message.
+inline std::string describe(const TranscodeResult &result)
+{
+    return result.failure ? result.failure->debugDescription().toStdString() : std::string("success");
+}
 
 } // namespace transcodetest

@@ -18,16 +18,16 @@
 namespace {
 
 using Provider = TranslationProviderID;
-using Kind = FakeProviderServer::Kind;
+using ServerKind = FakeProviderServer::Kind;
 using testsupport::HttpResponse;
 
 // One fake service per provider, two for DeepL's hosts.
 struct Providers {
-    FakeProviderServer openAI{Kind::openAI};
-    FakeProviderServer gemini{Kind::gemini};
-    FakeProviderServer baidu{Kind::baidu};
-    FakeProviderServer deepLFree{Kind::deepL};
-    FakeProviderServer deepLPaid{Kind::deepL};
+    FakeProviderServer openAI{ServerKind::openAI};
+    FakeProviderServer gemini{ServerKind::gemini};
+    FakeProviderServer baidu{ServerKind::baidu};
+    FakeProviderServer deepLFree{ServerKind::deepL};
+    FakeProviderServer deepLPaid{ServerKind::deepL};
     std::shared_ptr<TranslationHttpClient> http = std::make_shared<TranslationHttpClient>();
 
     TranslationHosts hosts() const

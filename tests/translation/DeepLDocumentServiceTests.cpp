@@ -68,7 +68,7 @@ public:
     testsupport::LoopbackHttpServer server;
 };
 
-struct Harness {
+struct DocumentHarness {
     FakeDocumentService fake;
     QList<std::uint64_t> sleeps;
     std::function<void(std::function<void()>)> onSleep;
@@ -122,7 +122,7 @@ const QByteArray done = R"({"document_id":"DOC1","status":"done","billed_charact
 
 TEST(DeepLDocumentService, TranslatesAndMapsTextMovedBetweenBlocks)
 {
-    Harness h;
+    DocumentHarness h;
     const QList<SubtitleCue> cues = threeCues();
     // The service moved the second block's words into the first and left it
     // empty; it answers with a byte-order mark and CR LF line ends.
@@ -175,14 +175,14 @@ TEST(DeepLDocumentService, UploadLimitIs140000Bytes)
     const qsizetype overhead = DeepLDocumentService::makeSRT({SubtitleCue::make(0, 1, u"x"_qs)}).toUtf8().size() - 1;
     ASSERT_EQ(overhead, 32);
     {
-        Harness h;
+        DocumentHarness h;
         h.fake.script({R"({"status":"error","message":"stop here"})"}, {});
         const auto result = h.run({SubtitleCue::make(0, 1, QString(140000 - overhead, u'a'))});
         EXPECT_EQ(reasonOf(result), u"DeepL 文档翻译失败：stop here"_qs);
         ASSERT_EQ(h.fake.requestsTo("/v2/document").size(), 1);
         EXPECT_TRUE(h.fake.requestsTo("/v2/document").first().body.contains(QByteArray(140000 - overhead, 'a')));
     }
-    Harness h;
+    DocumentHarness h;
     const auto result = h.run({SubtitleCue::make(0, 1, QString(140001 - overhead, u'a'))});
     EXPECT_EQ(reasonOf(result), u"字幕文件超过 DeepL SRT 上传上限（140001 字节）"_qs);
     EXPECT_EQ(h.fake.server.requestCount(), 0);
@@ -219,7 +219,7 @@ TEST(DeepLDocumentService, GivesUp)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Harness h;
+        DocumentHarness h;
         h.fake.script(c.statuses, c.file);
         EXPECT_EQ(reasonOf(h.run(threeCues())), c.reason);
         EXPECT_EQ(h.fake.requestsTo("/v2/document/DOC1").size(), c.statusRequests);
@@ -227,7 +227,7 @@ TEST(DeepLDocumentService, GivesUp)
         EXPECT_EQ(h.progress, (QList<std::pair<int, int>>{{0, 3}}));
     }
 
-    Harness h;
+    DocumentHarness h;
     EXPECT_EQ(reasonOf(h.run({})), u"没有字幕"_qs);
     EXPECT_EQ(reasonOf(h.run(threeCues(), u"繁體中文"_qs)), u"DeepL 文档翻译不支持该目标语言"_qs);
     EXPECT_EQ(h.fake.server.requestCount(), 0);
@@ -237,7 +237,7 @@ TEST(DeepLDocumentService, CancellationStopsWithoutAnotherRequest)
 {
     {
         SCOPED_TRACE("during a pause");
-        Harness h;
+        DocumentHarness h;
         h.fake.script({queued}, {});
         std::function<void()> pendingWake;
         h.onSleep = [&](std::function<void()> wake) {
@@ -253,14 +253,14 @@ TEST(DeepLDocumentService, CancellationStopsWithoutAnotherRequest)
     }
     {
         SCOPED_TRACE("before the upload");
-        Harness h;
+        DocumentHarness h;
         h.cancellation->cancel();
         EXPECT_EQ(reasonOf(h.run(threeCues())), u"已取消"_qs);
         EXPECT_EQ(h.fake.server.requestCount(), 0);
     }
     {
         SCOPED_TRACE("when done");
-        Harness h;
+        DocumentHarness h;
         h.fake.script({queued, done}, {});
         h.onSleep = [&](std::function<void()> wake) {
             // Cancelled only once the last status is on its way.

@@ -15,10 +15,7 @@
 
 namespace {
 
-QUrl fileUrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
+using transcodetest::fileUrl;
 
 TEST(OutputLocations, SameFileMeansTheSameFileNotTheSameSpelling)
 {

@@ -28,10 +28,7 @@ namespace {
 using transcodetest::streamEntry;
 using transcodetest::waitFor;
 
-QUrl fileUrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
+using transcodetest::fileUrl;
 
 // Collects what an operation reports from its background threads.
 struct Observer {
@@ -95,10 +92,7 @@ int settledProgressCount(const Observer &observer)
     return -1;
 }
 
-std::string describe(const TranscodeResult &result)
-{
-    return result.failure ? result.failure->debugDescription().toStdString() : std::string("success");
-}
+using transcodetest::describe;
 
 bool decodesCleanly(const QString &path)
 {

@@ -40,15 +40,9 @@ using transcodetest::probe;
 using transcodetest::streamEntry;
 using transcodetest::waitFor;
 
-QUrl fileUrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
+using transcodetest::fileUrl;
 
-std::string describe(const TranscodeResult &result)
-{
-    return result.failure ? result.failure->debugDescription().toStdString() : std::string("success");
-}
+using transcodetest::describe;
 
 QString failureText(const TranscodeResult &result)
 {

@@ -30,10 +30,7 @@ namespace {
 using pipedclips::Shape;
 using transcodetest::waitFor;
 
-QUrl fileUrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
+using transcodetest::fileUrl;
 
 double formatDuration(const QString &path)
 {
@@ -52,10 +49,7 @@ TimedTexts subtitleTrack(const QString &output)
     return SRTCodec::read(QString::fromUtf8(testsupport::readFile(back))).cues;
 }
 
-std::string describe(const TranscodeResult &result)
-{
-    return result.failure ? result.failure->debugDescription().toStdString() : std::string("success");
-}
+using transcodetest::describe;
 
 class UnstatedLengthRun : public transcodetest::FFmpegScratchTest {
 protected:

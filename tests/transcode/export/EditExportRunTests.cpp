@@ -35,10 +35,7 @@ namespace {
 using transcodetest::probe;
 using transcodetest::streamEntry;
 
-QUrl fileUrl(const QString &path)
-{
-    return QUrl::fromLocalFile(path);
-}
+using transcodetest::fileUrl;
 
 QString fixtures()
 {

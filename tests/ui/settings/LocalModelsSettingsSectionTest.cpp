@@ -1,3 +1,4 @@
+#include "NoBusSleepInhibitor.h"
 #include "FakeModelHub.h"
 #include "ModelTestEnvironment.h"
 #include "RecordingDesktopServices.h"
@@ -27,17 +28,7 @@ QString fileSizeText(qint64 bytes)
     return SystemInformation::byteCountText(bytes, SystemInformation::ByteCountStyle::file);
 }
 
-void completeModel(LocalModelID id)
-{
-    for (const LocalModelFile &file : LocalModels::files(id))
-        ASSERT_TRUE(makeSparseFile(LocalModels::filePath(id, file), file.size));
-}
-
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 struct Fixture {
     ScopedModelEnvironment environment;

@@ -22,7 +22,7 @@ namespace {
 
 const QSet<QString> readable{QStringLiteral("mp4"), QStringLiteral("mov"), QStringLiteral("mkv")};
 
-QUrl fileAt(const QString &path)
+QUrl fileUrlOf(const QString &path)
 {
     return QUrl::fromLocalFile(path);
 }
@@ -36,7 +36,7 @@ QString touch(const QString &folder, const QString &name)
 
 ExternalFileIntake::RejectedFile rejected(const QString &path, Rejection reason)
 {
-    return {fileAt(path), reason};
+    return {fileUrlOf(path), reason};
 }
 
 } // namespace
@@ -51,13 +51,13 @@ TEST(ExternalFileIntake, PartitionSortsStandardizesAndSkipsRepeats)
     QDir().mkpath(dir + QStringLiteral("/folder.mkv"));
 
     const ExternalFileIntake::Partition result = ExternalFileIntake::partitionExternalFiles(
-        {fileAt(dir + QStringLiteral("/./clip.mp4")), fileAt(clip), fileAt(upper), fileAt(text), fileAt(bare),
-         fileAt(dir + QStringLiteral("/folder.mkv")), fileAt(dir + QStringLiteral("/gone.mp4")),
+        {fileUrlOf(dir + QStringLiteral("/./clip.mp4")), fileUrlOf(clip), fileUrlOf(upper), fileUrlOf(text), fileUrlOf(bare),
+         fileUrlOf(dir + QStringLiteral("/folder.mkv")), fileUrlOf(dir + QStringLiteral("/gone.mp4")),
          QUrl(QStringLiteral("https://example.com/video.mp4"))},
         readable);
 
     // A folder goes on to be scanned, whatever its name.
-    EXPECT_EQ(result.accepted, (QList<QUrl>{fileAt(clip), fileAt(upper), fileAt(dir + QStringLiteral("/folder.mkv"))}));
+    EXPECT_EQ(result.accepted, (QList<QUrl>{fileUrlOf(clip), fileUrlOf(upper), fileUrlOf(dir + QStringLiteral("/folder.mkv"))}));
     EXPECT_EQ(result.rejected,
               (QList<ExternalFileIntake::RejectedFile>{
                   rejected(text, Rejection::unsupportedExtension(QStringLiteral("txt"))),
@@ -83,11 +83,11 @@ TEST(ExternalFileIntake, SummaryNamesAtMostFiveFiles)
     auto items = [](int count) {
         QList<ExternalFileIntake::RejectedFile> list;
         for (int i = 1; i <= count; ++i)
-            list.append({fileAt(QStringLiteral("/x/f%1.txt").arg(i)), Rejection::unsupportedExtension(QStringLiteral("txt"))});
+            list.append({fileUrlOf(QStringLiteral("/x/f%1.txt").arg(i)), Rejection::unsupportedExtension(QStringLiteral("txt"))});
         return list;
     };
     EXPECT_EQ(ExternalFileIntake::rejectionSummary({}, {}), std::nullopt);
-    EXPECT_EQ(ExternalFileIntake::rejectionSummary({fileAt(QStringLiteral("/x/a.mp4")), fileAt(QStringLiteral("/x/b.mp4"))},
+    EXPECT_EQ(ExternalFileIntake::rejectionSummary({fileUrlOf(QStringLiteral("/x/a.mp4")), fileUrlOf(QStringLiteral("/x/b.mp4"))},
                                                    items(3)),
               std::nullopt);
     EXPECT_EQ(ExternalFileIntake::rejectionSummary({}, items(1)), QStringLiteral("「f1.txt」暂不支持 .txt 格式。"));
@@ -125,7 +125,7 @@ TEST_F(Handoff, CompressImportsSelectsAndGoesToConvert)
     app->setMode(AppState::Mode::subtitles);
     const QString a = touch(dir, QStringLiteral("a.mp4"));
     const QString b = touch(dir, QStringLiteral("b.mov"));
-    const auto result = handoff.handle(*app, {fileAt(a), fileAt(b)}, AppState::ExternalRequest::compress);
+    const auto result = handoff.handle(*app, {fileUrlOf(a), fileUrlOf(b)}, AppState::ExternalRequest::compress);
 
     EXPECT_EQ(result.accepted.size(), 2);
     ASSERT_EQ(app->items().size(), 2);
@@ -146,9 +146,9 @@ TEST_F(Handoff, AListedFileIsSelectedNotAddedAgain)
 {
     const QString a = touch(dir, QStringLiteral("a.mp4"));
     const QString b = touch(dir, QStringLiteral("b.mp4"));
-    app->importURLs({fileAt(a), fileAt(b)});
+    app->importURLs({fileUrlOf(a), fileUrlOf(b)});
     app->selectItem(app->items()[0].id);
-    handoff.handle(*app, {fileAt(dir + QStringLiteral("/sub/../b.mp4"))}, AppState::ExternalRequest::open);
+    handoff.handle(*app, {fileUrlOf(dir + QStringLiteral("/sub/../b.mp4"))}, AppState::ExternalRequest::open);
     ASSERT_EQ(app->items().size(), 2);
     EXPECT_EQ(app->selectedID(), app->items()[1].id);
     EXPECT_EQ(app->selectedIDs(), QSet<QUuid>{app->items()[1].id});
@@ -158,7 +158,7 @@ TEST_F(Handoff, OpenClearsAPendingRequestAndKeepsTheWorkspace)
 {
     app->setMode(AppState::Mode::batchSubtitles);
     app->setPendingExternalRequest(AppState::ExternalRequest::remux);
-    handoff.handle(*app, {fileAt(touch(dir, QStringLiteral("c.mkv")))}, AppState::ExternalRequest::open);
+    handoff.handle(*app, {fileUrlOf(touch(dir, QStringLiteral("c.mkv")))}, AppState::ExternalRequest::open);
     EXPECT_EQ(app->pendingExternalRequest(), std::nullopt);
     EXPECT_EQ(app->mode(), AppState::Mode::batchSubtitles);
 }
@@ -176,15 +176,15 @@ TEST_F(Handoff, AFileOpenedWhileTheBatchTabShowsLeavesANoticeOfWhereItWent)
         QList<QUrl> files;
         std::optional<QString> notice;
     } cases[] = {
-        {"one file, batch tab", AppState::Mode::batchSubtitles, AppState::ExternalRequest::open, {fileAt(c)},
+        {"one file, batch tab", AppState::Mode::batchSubtitles, AppState::ExternalRequest::open, {fileUrlOf(c)},
          QStringLiteral("「c.mkv」已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。")},
         {"two files, batch tab", AppState::Mode::batchSubtitles, AppState::ExternalRequest::open,
-         {fileAt(d), fileAt(c)},
+         {fileUrlOf(d), fileUrlOf(c)},
          QStringLiteral("「d.mp4」等 2 个文件已加入「转换」的文件列表。批量字幕只收拖到这里或在这里选择的视频。")},
         {"subtitles workspace shows the file", AppState::Mode::subtitles, AppState::ExternalRequest::open,
-         {fileAt(c)}, std::nullopt},
+         {fileUrlOf(c)}, std::nullopt},
         {"compress goes to convert", AppState::Mode::batchSubtitles, AppState::ExternalRequest::compress,
-         {fileAt(c)}, std::nullopt},
+         {fileUrlOf(c)}, std::nullopt},
     };
     for (const auto &which : cases) {
         SCOPED_TRACE(which.name);
@@ -198,12 +198,12 @@ TEST_F(Handoff, AFileOpenedWhileTheBatchTabShowsLeavesANoticeOfWhereItWent)
     // Gone once the user goes elsewhere.
     app = harness.make();
     app->setMode(AppState::Mode::batchSubtitles);
-    handoff.handle(*app, {fileAt(c)}, AppState::ExternalRequest::open);
+    handoff.handle(*app, {fileUrlOf(c)}, AppState::ExternalRequest::open);
     ASSERT_TRUE(app->handoverNotice());
     app->setShowingHome(true);
     EXPECT_FALSE(app->handoverNotice());
     app->enterMode(AppState::Mode::batchSubtitles);
-    handoff.handle(*app, {fileAt(c)}, AppState::ExternalRequest::open);
+    handoff.handle(*app, {fileUrlOf(c)}, AppState::ExternalRequest::open);
     ASSERT_TRUE(app->handoverNotice());
     app->setMode(AppState::Mode::convert);
     EXPECT_FALSE(app->handoverNotice());
@@ -214,7 +214,7 @@ TEST_F(Handoff, NothingUsableShowsOneAlertAndChangesNothing)
     app->setMode(AppState::Mode::subtitles);
     app->setPendingExternalRequest(AppState::ExternalRequest::remux);
     const QString text = touch(dir, QStringLiteral("notes.txt"));
-    handoff.handle(*app, {fileAt(text)}, AppState::ExternalRequest::compress);
+    handoff.handle(*app, {fileUrlOf(text)}, AppState::ExternalRequest::compress);
 
     ASSERT_EQ(harness.parts.alerts->shown.size(), 1u);
     EXPECT_EQ(harness.parts.alerts->shown[0].title, QStringLiteral("Klemvo 无法处理选中的文件"));
@@ -225,7 +225,7 @@ TEST_F(Handoff, NothingUsableShowsOneAlertAndChangesNothing)
     EXPECT_EQ(broughtToFront, 1);
 
     // Some usable: the rest go without a word.
-    handoff.handle(*app, {fileAt(text), fileAt(touch(dir, QStringLiteral("d.mp4")))}, AppState::ExternalRequest::open);
+    handoff.handle(*app, {fileUrlOf(text), fileUrlOf(touch(dir, QStringLiteral("d.mp4")))}, AppState::ExternalRequest::open);
     EXPECT_EQ(harness.parts.alerts->shown.size(), 1u);
     EXPECT_EQ(app->items().size(), 1);
 }
@@ -238,20 +238,20 @@ TEST_F(Handoff, EntryPointHoldsHandOversUntilAttachedThenHandlesThemInOrder)
     EXPECT_TRUE(entry.pending().isEmpty());
     const QString a = touch(dir, QStringLiteral("first.mp4"));
     const QString b = touch(dir, QStringLiteral("second.mp4"));
-    entry.deliver({fileAt(a)}, AppState::ExternalRequest::open);
-    entry.deliver({fileAt(b)}, AppState::ExternalRequest::compress);
+    entry.deliver({fileUrlOf(a)}, AppState::ExternalRequest::open);
+    entry.deliver({fileUrlOf(b)}, AppState::ExternalRequest::compress);
     EXPECT_EQ(entry.pending().size(), 2);
     EXPECT_TRUE(app->items().isEmpty());
 
     entry.attach(app.get());
     EXPECT_TRUE(entry.pending().isEmpty());
     ASSERT_EQ(app->items().size(), 2);
-    EXPECT_EQ(app->items()[0].url, fileAt(a));
+    EXPECT_EQ(app->items()[0].url, fileUrlOf(a));
     EXPECT_EQ(app->pendingExternalRequest(), AppState::ExternalRequest::compress);
     EXPECT_EQ(app->mode(), AppState::Mode::convert);
 
     // Once attached, a delivery is handled at once.
-    entry.deliver({fileAt(touch(dir, QStringLiteral("third.mp4")))}, AppState::ExternalRequest::open);
+    entry.deliver({fileUrlOf(touch(dir, QStringLiteral("third.mp4")))}, AppState::ExternalRequest::open);
     EXPECT_EQ(app->items().size(), 3);
     EXPECT_EQ(app->pendingExternalRequest(), std::nullopt);
 }

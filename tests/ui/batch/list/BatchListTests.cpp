@@ -84,7 +84,7 @@ QSet<QString> idSet(const QStringList &ids)
     return QSet<QString>(ids.cbegin(), ids.cend());
 }
 
-bool screenshot(QWidget &widget, const QString &name)
+bool listScreenshot(QWidget &widget, const QString &name)
 {
     // The sections are transparent over the tab's background.
     viewstyle::setBackground(&widget, ThemePalette::current().windowBackground);
@@ -726,7 +726,7 @@ TEST_F(BatchItemRows, Screenshot)
     tab.state->setPreviewFocusID(QStringLiteral("skipped.mp4"));
     view->resize(900, 760);
     EXPECT_TRUE(batchtest::waitFor([&] { return view->rowRect(QStringLiteral("no-place.mp4")).bottom() < 760; }));
-    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-list-rows")));
+    EXPECT_TRUE(listScreenshot(*view, QStringLiteral("batch-list-rows")));
 }
 
 TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
@@ -747,7 +747,7 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_EQ(panel.stepSymbols(), QStringList{QStringLiteral("circle.inset.filled")});
     EXPECT_TRUE(panel.connectorColors().isEmpty());
     EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("batchStagedOverall"))->text(), QStringLiteral("1 / 2 步"));
-    EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-one-phase")));
+    EXPECT_TRUE(listScreenshot(panel, QStringLiteral("batch-staged-one-phase")));
 
     QSignalSpy pauses(&manager.run(), &BatchRunControl::pauseChanged);
     auto *paused = panel.findChild<QLabel *>(QStringLiteral("batchStagedPaused"));
@@ -759,7 +759,7 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), 1.3});
     auto *percent = panel.findChild<QLabel *>(QStringLiteral("batchStagedPercent"));
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->text() == QStringLiteral("130%"); }));
-    EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-paused")));
+    EXPECT_TRUE(listScreenshot(panel, QStringLiteral("batch-staged-paused")));
     manager.runRecord().setActiveProgress(
         BatchRunControl::ActiveProgress{QStringLiteral("b.mp4"), verbatimMessage(QStringLiteral("识别中")), {}});
     EXPECT_TRUE(batchtest::waitFor([&] { return percent->isHidden(); }));
@@ -777,7 +777,7 @@ TEST(BatchStagedProgressPanel, FollowsThePlanAndThePause)
     EXPECT_TRUE(batchtest::waitFor([&] {
         return panel.stepSymbols() == QStringList({"checkmark.circle.fill", "checkmark.circle.fill"});
     })) << panel.stepSymbols().join(QLatin1Char(' ')).toStdString();
-    EXPECT_TRUE(screenshot(panel, QStringLiteral("batch-staged-all-done")));
+    EXPECT_TRUE(listScreenshot(panel, QStringLiteral("batch-staged-all-done")));
 
     manager.run().togglePause();
     manager.runRecord().setIsRunning(false);
@@ -824,7 +824,7 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     card.show();
     auto *open = card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryOpenFolder"));
     EXPECT_TRUE(open->isHidden()); // no folder: only "关闭"
-    EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-stopped")));
+    EXPECT_TRUE(listScreenshot(card, QStringLiteral("batch-summary-stopped")));
 
     QTemporaryDir out;
     manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.filePath(QStringLiteral("not-yet"))));
@@ -835,7 +835,7 @@ TEST(BatchRunSummaryCard, ButtonsFollowTheOutputFolder)
     manager.runRecord().setLastRunSummary(summary);
     manager.outputs().setOutputFolderURL(QUrl::fromLocalFile(out.path()));
     EXPECT_TRUE(batchtest::waitFor([&] { return open->isEnabled(); }));
-    EXPECT_TRUE(screenshot(card, QStringLiteral("batch-summary-clean")));
+    EXPECT_TRUE(listScreenshot(card, QStringLiteral("batch-summary-clean")));
 
     card.findChild<QPushButton *>(QStringLiteral("batchRunSummaryClose"))->click();
     EXPECT_EQ(manager.runRecord().lastRunSummary(), std::nullopt);
@@ -854,7 +854,7 @@ TEST(BatchStatusSection, CountsFollowTheListAndTheSelection)
                                                   "画幅未知 1", "已勾选 0"}));
     manager.setSelectedIDs(idSet({"a.mp4", "b.mp4"}));
     EXPECT_TRUE(batchtest::waitFor([&] { return section.shownCounts().last() == QStringLiteral("已勾选 2"); }));
-    EXPECT_TRUE(screenshot(section, QStringLiteral("batch-status-strip")));
+    EXPECT_TRUE(listScreenshot(section, QStringLiteral("batch-status-strip")));
 }
 
 TEST(BatchTabStyle, CountersKeepTheRoomOfTheirWidestValue)

@@ -33,7 +33,7 @@ using Kind = BatchSubtitleStage::Kind;
 
 namespace {
 
-bool screenshot(QWidget &widget, const QString &name)
+bool cardsScreenshot(QWidget &widget, const QString &name)
 {
     viewstyle::setBackground(&widget, ThemePalette::current().windowBackground);
     for (int pass = 0; pass < 3; ++pass) {
@@ -324,7 +324,7 @@ TEST_F(StyleCards, TheCapTicksToFourteenPerOrientationAndTheNotesFollowTheTiming
     EXPECT_FALSE(note->isHidden());
     EXPECT_TRUE(note->text().startsWith(QStringLiteral("当前选的是双语形态，「翻译后」下双语不可用")));
     EXPECT_EQ(stepper->toolTip(), BatchLayoutSettings::countingNote(BatchSplitTiming::afterTranslation));
-    EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-layout-downgrade")));
+    EXPECT_TRUE(cardsScreenshot(*widget, QStringLiteral("batch-layout-downgrade")));
     style = manager().style();
     style.subtitleMode = BilingualDisplayMode::originalOnly;
     manager().setStyle(style);
@@ -350,7 +350,7 @@ TEST_F(StyleCards, AKoreanTargetWarnsOnlyForAFontWithoutHangul)
     chooseIn(find<QComboBox>("batchFontChoice"), int(SubtitleFontChoice::kaitiSC));
     EXPECT_FALSE(note->isHidden());
     EXPECT_TRUE(note->text().contains(QStringLiteral("「文鼎 PL 中楷」")));
-    EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-layout-korean")));
+    EXPECT_TRUE(cardsScreenshot(*widget, QStringLiteral("batch-layout-korean")));
     // The Noto faces have Hangul: nothing to warn about.
     chooseIn(find<QComboBox>("batchFontChoice"), int(SubtitleFontChoice::pingFang));
     EXPECT_TRUE(note->isHidden());
@@ -380,7 +380,7 @@ TEST_F(StyleCards, ThePreviewLoadsWhenShownAndWhenItsKeyChanges)
     EXPECT_EQ(preview.findChild<ElidedLabel *>(QStringLiteral("batchLivePreviewSourceName"))->text(),
               QStringLiteral("x/a.mp4"));
     EXPECT_FALSE(preview.findChild<QLabel *>(QStringLiteral("batchLivePreviewSampleNote"))->isHidden());
-    EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-layout-frame")));
+    EXPECT_TRUE(cardsScreenshot(*widget, QStringLiteral("batch-layout-frame")));
 
     // The other video of the same name, with the same sample cue: its own frame shows.
     EXPECT_EQ(preview.rendered().pixelColor(10, 10), QColor(60, 110, 70));
@@ -397,7 +397,7 @@ TEST_F(StyleCards, ThePreviewLoadsWhenShownAndWhenItsKeyChanges)
     EXPECT_TRUE(preview.findChild<ElidedLabel *>(QStringLiteral("batchLivePreviewSourceName"))->isHidden());
     // Portrait pictures sit between bars of the well.
     EXPECT_GT(preview.pictureRect().left(), 100);
-    EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-layout-board")));
+    EXPECT_TRUE(cardsScreenshot(*widget, QStringLiteral("batch-layout-board")));
 
     // Ticking the portrait video reloads: the selection is in the key.
     manager().setSelectedIDs({QStringLiteral("x/a.mp4"), QStringLiteral("portrait.mp4")});
@@ -436,7 +436,7 @@ TEST_F(StyleCards, OutputCardLocksAllButQualityWhileBusyAndExplainsWhereOutputsG
     EXPECT_TRUE(open->toolTip().isEmpty());
     open->click();
     EXPECT_EQ(*revealed, QList<QUrl>{QUrl::fromLocalFile(folder)});
-    EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-output-card")));
+    EXPECT_TRUE(cardsScreenshot(*widget, QStringLiteral("batch-output-card")));
 
     // Beside the sources: no folder line, and a second line on rescans.
     chooseIn(find<QComboBox>("batchOutputLocation"), int(BatchOutputLocation::sourceFolder));
@@ -488,7 +488,7 @@ TEST_F(StyleCards, FailedBannerNarrowsTheListAndRetriesEveryFailedItem)
     EXPECT_TRUE(batchtest::waitFor([&] { return find<QLabel>("batchFailedCount")->text() == QStringLiteral("12 个视频失败"); }));
     manager().setItems(clips);
     EXPECT_TRUE(batchtest::waitFor([&] { return find<QLabel>("batchFailedCount")->text() == QStringLiteral("2 个视频失败"); }));
-    EXPECT_TRUE(screenshot(*widget, QStringLiteral("batch-failed-banner")));
+    EXPECT_TRUE(cardsScreenshot(*widget, QStringLiteral("batch-failed-banner")));
 
     auto *onlyFailed = find<QPushButton>("batchShowOnlyFailed");
     auto *retry = find<QPushButton>("batchRetryAllFailed");
@@ -548,7 +548,7 @@ TEST_F(StyleCards, ATabWithTheStandardSectionsShowsTheRealCards)
         const auto *preview = view->findChild<BatchStyleLivePreview *>();
         return preview && !preview->rendered().isNull() && !manager().stylePreview().isLoadingLivePreviewFrame();
     }));
-    EXPECT_TRUE(screenshot(*view, QStringLiteral("batch-tab-style-cards")));
+    EXPECT_TRUE(cardsScreenshot(*view, QStringLiteral("batch-tab-style-cards")));
 }
 
 TEST(BatchStyleLivePreview, RendersOnlyOnScreenAndKeepsThePictureUnderTheSpinner)

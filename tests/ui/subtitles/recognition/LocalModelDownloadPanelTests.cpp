@@ -1,3 +1,5 @@
+#include "NoBusSleepInhibitor.h"
+#include "SheetTestKit.h"
 #include "ModelTestEnvironment.h"
 #include "models/LocalModelStore.h"
 #include "services/SystemInformation.h"
@@ -20,11 +22,7 @@ QString fileSizeText(qint64 bytes)
     return SystemInformation::byteCountText(bytes, SystemInformation::ByteCountStyle::file);
 }
 
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 // A store whose downloads report 999 of 1000 bytes, then wait for the test;
 // released, they complete the files or fail with the scripted message.
@@ -78,7 +76,7 @@ QPushButton *button(QWidget &panel, const char *name)
     return panel.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
-bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
+using sheettest::waitFor;
 
 void complete(LocalModelID id)
 {

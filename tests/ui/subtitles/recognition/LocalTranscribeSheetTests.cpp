@@ -1,3 +1,5 @@
+#include "NoBusSleepInhibitor.h"
+#include "SheetTestKit.h"
 #include "../../recognition/FakeSpeechEngine.h"
 #include "ModelTestEnvironment.h"
 #include "models/LocalModelStore.h"
@@ -15,11 +17,7 @@
 
 namespace {
 
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 struct Fixture {
     ScopedModelEnvironment environment;
@@ -57,15 +55,9 @@ struct Fixture {
     }
 };
 
-template <typename T> T *named(QWidget &sheet, const char *name)
-{
-    for (T *candidate : sheet.findChildren<T *>(QString::fromLatin1(name)))
-        if (candidate->isVisibleTo(&sheet))
-            return candidate;
-    return nullptr;
-}
+using sheettest::named;
 
-bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 20000); }
+using sheettest::waitFor;
 
 } // namespace
 

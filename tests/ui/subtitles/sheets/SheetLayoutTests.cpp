@@ -1,3 +1,4 @@
+#include "NoBusSleepInhibitor.h"
 // Every sheet and alert of the subtitle mode, in both themes and in each
 // interface language, laid out in the window's own style: nothing sticks
 // out, covers something else or is cut. Each look leaves a picture behind.
@@ -40,11 +41,7 @@
 
 namespace {
 
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 struct Look {
     ThemeKind theme;

@@ -1,3 +1,4 @@
+#include "NoBusSleepInhibitor.h"
 // The panel's translation group and its API settings sheet over an in-memory
 // credential store and scripted translators: the drafts and their saving,
 // the target language, the checks before a run, the progress row, the
@@ -53,11 +54,7 @@ using Provider = TranslationProviderID;
 using testsupport::InMemoryCredentialStore;
 using sheettest::waitFor;
 
-SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-bus")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 class Translation : public ::testing::Test {
 public:

@@ -4,6 +4,7 @@
 #include "DisplayPointer.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
+#include "SubtitleWindowRun.h"
 #include "TestSupport.h"
 
 #include "app/AppState.h"
@@ -45,7 +46,7 @@
 
 namespace {
 
-bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 120000); }
+using windowrun::waitFor;
 
 template <typename T> T *shown(const QWidget &root, const char *name)
 {

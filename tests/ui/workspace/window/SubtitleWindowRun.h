@@ -8,6 +8,7 @@
 #include "FakeProviderServer.h"
 #include "FakeSpeechEngine.h"
 #include "ModelTestEnvironment.h"
+#include "NoBusSleepInhibitor.h"
 #include "PrivateBus.h"
 #include "RecordingDesktopServices.h"
 #include "ScriptedPrompts.h"
@@ -133,11 +134,7 @@ inline QString subtitleTrackText(const QString &path)
     return QString::fromUtf8(ffmpeg.readAllStandardOutput());
 }
 
-inline SleepInhibitor &noBusInhibitor()
-{
-    static SleepInhibitor inhibitor([] { return QDBusConnection(QStringLiteral("klemvo-no-inhibitor")); });
-    return inhibitor;
-}
+using testsupport::noBusInhibitor;
 
 // The application as main() assembles it, with the file dialogs answered by
 // the test, a player that shows one still frame, and recognition over a
