@@ -11,13 +11,13 @@
 // Measured in processor time, which the load of other programs inflates far
 // less than wall time (the split runs on one thread). Run on demand:
 // bench_resplit (it prints the ratios).
+#include "BenchSupport.h"
 #include "PairedMeasure.h"
 
 #include "subtitles/text/SentenceSplitter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 namespace {
 
@@ -126,16 +126,4 @@ BENCHMARK(BM_ResplitAgainstTheImportSplit)->Unit(benchmark::kMillisecond)->UseRe
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // As in the splitter's benchmark: large blocks stay in the heap, so the
-    // ratio measures the split and not the allocator faulting pages in.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::runKeepingTheHeap(argc, argv); }

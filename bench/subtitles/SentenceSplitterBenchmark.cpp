@@ -8,13 +8,13 @@
 // under 2.5×. Measured in processor time, which the load of other programs
 // on the machine inflates far less than wall time (the split runs on one
 // thread). Run on demand: bench_sentence_splitter (it prints the ratios).
+#include "BenchSupport.h"
 #include "PairedMeasure.h"
 
 #include "subtitles/text/SentenceSplitter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 
 namespace {
 
@@ -86,18 +86,4 @@ BENCHMARK(BM_TwiceTheTextAgainstOnce)->DenseRange(0, 2)->Unit(benchmark::kMillis
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    // The allocator keeps what it frees and serves large blocks from its
-    // heap: otherwise blocks past its thresholds go back to the system and
-    // are faulted in again on every split, which the larger text alone
-    // crosses, and the ratio measures the allocator instead of the split.
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return benchsupport::runKeepingTheHeap(argc, argv); }

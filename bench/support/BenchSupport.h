@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -199,6 +202,23 @@ inline bool makeMinuteClip(const QString &ffmpeg, const QString &path, int video
                  QStringLiteral("yuv420p"), QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest"),
                  path});
     return result.exitCode == 0;
+}
+
+// A benchmark program's main for work that allocates large blocks. The
+// allocator keeps what it frees and serves large blocks from its heap:
+// otherwise blocks past its thresholds go back to the system and are
+// faulted in again on every run, which the larger input alone crosses, and
+// a ratio measures the allocator instead of the work.
+inline int runKeepingTheHeap(int argc, char **argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace benchsupport
