@@ -18,7 +18,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 namespace {
 
 constexpr qsizetype kCharacters = 1'250'000;
