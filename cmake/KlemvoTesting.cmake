@@ -6,13 +6,8 @@
 # tests (real engines, real encodes) several times slower than a quiet one.
 # GUI areas get a QApplication on the offscreen platform; the others a
 # QCoreApplication. A COST makes ctest start the area's tests before those
-# without one (the real engines' long runs).
-#
-# ENGINE_TESTS, a GoogleTest filter, names the tests that run a real
-# recognition engine. Its threads wait for one another by spinning: on a
-# machine of two cores, two such runs side by side each took ten times as
-# long as one alone. Such a test counts as two processors, and ctest runs
-# it only where two are free.
+# without one (the real engines' long runs). ENGINE_TESTS: see
+# klemvo_discover_tests.
 function(klemvo_add_test_area area)
   cmake_parse_arguments(ARG "GUI" "COST;ENGINE_TESTS" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT ARG_COST)
@@ -28,27 +23,52 @@ function(klemvo_add_test_area area)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} klemvo_test_support klemvo_options
     GTest::gtest GTest::gmock Qt6::Test)
+  klemvo_discover_tests(${target}
+    LABELS ${name} ${ARG_LABELS}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    DISCOVERY_TIMEOUT 60
+    TIMEOUT 900
+    COST ${ARG_COST}
+    ENGINE_TESTS "${ARG_ENGINE_TESTS}")
+endfunction()
+
+# klemvo_discover_tests(<target> LABELS ... DISCOVERY_TIMEOUT <s> TIMEOUT <s>
+#                       COST <n> [ENVIRONMENT <var=value>] [ENGINE_TESTS <filter>])
+#
+# The test program's tests, listed when ctest runs.
+#
+# ENGINE_TESTS, a GoogleTest filter, names the tests that run a real
+# recognition engine. Its threads wait for one another by spinning: on a
+# machine of two cores, two such runs side by side each took ten times as
+# long as one alone. Such a test counts as two processors, and ctest runs
+# it only where two are free.
+function(klemvo_discover_tests target)
+  cmake_parse_arguments(ARG "" "DISCOVERY_TIMEOUT;TIMEOUT;COST;ENVIRONMENT;ENGINE_TESTS" "LABELS" ${ARGN})
+  set(environment)
+  if(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   set(others)
   if(ARG_ENGINE_TESTS)
     gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
+      DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT}
       TEST_FILTER "${ARG_ENGINE_TESTS}"
       PROPERTIES
-        LABELS "${name};${ARG_LABELS}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-        TIMEOUT 900
+        LABELS "${ARG_LABELS}"
+        ${environment}
+        TIMEOUT ${ARG_TIMEOUT}
         COST ${ARG_COST}
         PROCESSORS 2)
     set(others TEST_FILTER "-${ARG_ENGINE_TESTS}")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
+    DISCOVERY_TIMEOUT ${ARG_DISCOVERY_TIMEOUT}
     ${others}
     PROPERTIES
-      LABELS "${name};${ARG_LABELS}"
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-      TIMEOUT 900
+      LABELS "${ARG_LABELS}"
+      ${environment}
+      TIMEOUT ${ARG_TIMEOUT}
       COST ${ARG_COST})
 endfunction()

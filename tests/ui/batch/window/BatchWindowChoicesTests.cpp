@@ -4,7 +4,6 @@
 #include "batch/outputs/BatchOutputNaming.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tabkit/BatchTabState.h"
-#include "ui/shell/HomeView.h"
 #include "ui/widgets/SegmentedControl.h"
 
 #include <QComboBox>
@@ -72,15 +71,8 @@ protected:
     // The home card opens the tab; the folder is scanned into its videos.
     void scanVideos()
     {
-        auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-        ASSERT_TRUE(home);
-        HomeCard *card = home->cards()[2];
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-        ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
-        OpenPanelResult chosen;
-        chosen.urls << QUrl::fromLocalFile(videos());
-        panel.answers << chosen;
-        click("batchEmptyChooseFolder");
+        ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
+        chooseFolder("batchEmptyChooseFolder", videos());
         ASSERT_TRUE(waitFor([&] {
             return manager().items().size() == 3 && manager().selectedIDs().size() == 3
                 && std::all_of(manager().items().cbegin(), manager().items().cend(),

@@ -11,7 +11,6 @@
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
-#include "ui/shell/HomeView.h"
 
 #include <QDialog>
 #include <QDir>
@@ -67,15 +66,6 @@ protected:
         EXPECT_TRUE(window()->grab().save(QStringLiteral(KLEMVO_TEST_OUTPUT_DIR "/screenshots/batch-output-name-") + step
                                           + QStringLiteral(".png")));
     }
-    // The home screen's batch card, as a user opens the tab.
-    void openTheBatchTabFromHome()
-    {
-        auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-        ASSERT_TRUE(home);
-        HomeCard *card = home->cards()[2];
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-        ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
-    }
     // 开始处理, then 开始 on the check before the run, and the run's end.
     void startThroughTheCheckAndWaitForTheEnd()
     {
@@ -107,10 +97,7 @@ protected:
 TEST_F(BatchWindowOutputName, TheUsersFileAtTheBurnedNameStaysUntilTheRowIsToldToReplaceIt)
 {
     ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
-    OpenPanelResult chosen;
-    chosen.urls << QUrl::fromLocalFile(videos());
-    panel.answers << chosen;
-    click("batchEmptyChooseFolder");
+    chooseFolder("batchEmptyChooseFolder", videos());
     ASSERT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 1; }));
     ASSERT_TRUE(waitFor([&] { return stage("harbour.mp4").kind == Kind::srtReady; }));
 
@@ -160,10 +147,7 @@ TEST_F(BatchWindowOutputName, TheUsersFileAtAnAdditionalSubtitlesNameIsOfferedFo
     style.subtitleMode = BilingualDisplayMode::bilingual;
     style.additionalSRTModes = {BilingualDisplayMode::originalOnly};
     manager().setStyle(style);
-    OpenPanelResult chosen;
-    chosen.urls << QUrl::fromLocalFile(videos());
-    panel.answers << chosen;
-    click("batchEmptyChooseFolder");
+    chooseFolder("batchEmptyChooseFolder", videos());
     ASSERT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 1; }));
     ASSERT_TRUE(waitFor([&] { return stage("harbour.mp4").kind == Kind::srtReady; }));
 

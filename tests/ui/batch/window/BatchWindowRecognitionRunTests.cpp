@@ -23,7 +23,6 @@
 #include "ui/batch/tabkit/BatchTabState.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/shell/HandoverNoticeBar.h"
-#include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
@@ -187,19 +186,12 @@ protected:
     // The home screen's batch card, then a folder chosen in the tab.
     void openFolderFromHome(const QString &path, int expectedRows)
     {
-        auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-        ASSERT_TRUE(home);
-        HomeCard *card = home->cards()[2];
-        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-        ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
-        chooseFolder("batchEmptyChooseFolder", path, expectedRows);
+        ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
+        chooseFolderAndWait("batchEmptyChooseFolder", path, expectedRows);
     }
-    void chooseFolder(const char *button, const QString &path, int expectedRows)
+    void chooseFolderAndWait(const char *button, const QString &path, int expectedRows)
     {
-        OpenPanelResult chosen;
-        chosen.urls << QUrl::fromLocalFile(path);
-        panel.answers << chosen;
-        click(button);
+        chooseFolder(button, path);
         ASSERT_TRUE(waitFor([&] { return !manager().isBusy() && manager().folderURL() == QUrl::fromLocalFile(path)
                                       && manager().intake().scanState().kind == BatchIntake::ScanState::Kind::ready
                                       && rows() == expectedRows; }));
@@ -297,7 +289,7 @@ TEST_F(BatchWindowRecognitionRun, SubtitleFilesOnlyRecogniseWithTheTinyModelAndE
 
     // Another folder: the whole list, no summary of the last one's run.
     tab()->state().setFilter(ListFilter::done);
-    chooseFolder("batchChooseFolder", others(), 1);
+    chooseFolderAndWait("batchChooseFolder", others(), 1);
     EXPECT_EQ(manager().runRecord().lastRunSummary(), std::nullopt);
     ASSERT_TRUE(waitFor([&] { return shown<QWidget>("batchRunSummary") == nullptr; }));
     auto *filter = shown<QComboBox>("batchListFilter");

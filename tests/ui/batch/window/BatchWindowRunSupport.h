@@ -13,6 +13,7 @@
 #include "batch/list/BatchSubtitleManager.h"
 #include "services/SleepInhibitor.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
+#include "ui/shell/HomeView.h"
 #include "ui/shell/KlemvoApp.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
@@ -109,6 +110,25 @@ protected:
     {
         const BatchSubtitleItem *item = manager().item(name);
         return item ? item->stage : BatchSubtitleStage::failed(verbatimMessage(QStringLiteral("not listed")));
+    }
+
+    // The home screen's batch card, as a user opens the tab.
+    void openTheBatchTabFromHome()
+    {
+        auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
+        ASSERT_TRUE(home);
+        HomeCard *card = home->cards()[2];
+        QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
+        ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
+    }
+
+    // Clicks the tab's folder button with the open panel answering `path`.
+    void chooseFolder(const char *button, const QString &path)
+    {
+        OpenPanelResult chosen;
+        chosen.urls << QUrl::fromLocalFile(path);
+        panel.answers << chosen;
+        click(button);
     }
 
     // Clicks a button of the main window once the tab shows it enabled

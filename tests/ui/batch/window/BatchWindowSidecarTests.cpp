@@ -12,7 +12,6 @@
 #include "ui/batch/list/BatchItemListModel.h"
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
-#include "ui/shell/HomeView.h"
 #include "ui/shell/MainWindow.h"
 #include "ui/shell/RootView.h"
 
@@ -59,16 +58,8 @@ TEST_F(BatchWindowSidecar, ASubtitleThatCannotBeReadIsNamedAndItsVideoIsNotOffer
     ::chmod(QFile::encodeName(sidecar).constData(), 0);
 
     const WithoutReadOverride asAUser;
-    // The home screen's batch card, then the folder chosen in the tab.
-    auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-    ASSERT_TRUE(home);
-    HomeCard *card = home->cards()[2];
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-    ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
-    OpenPanelResult chosen;
-    chosen.urls << QUrl::fromLocalFile(videos());
-    panel.answers << chosen;
-    click("batchEmptyChooseFolder");
+    ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
+    chooseFolder("batchEmptyChooseFolder", videos());
     ASSERT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 2 && !manager().isBusy(); }));
 
     ASSERT_TRUE(waitFor([&] { return named<QLabel>(*window(), QStringLiteral("batchScanNotice")) != nullptr; }));

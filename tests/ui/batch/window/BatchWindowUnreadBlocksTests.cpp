@@ -8,7 +8,6 @@
 #include "ui/batch/list/BatchItemListView.h"
 #include "ui/batch/tab/BatchSubtitleModeView.h"
 #include "ui/batch/tabkit/BatchListRules.h"
-#include "ui/shell/HomeView.h"
 
 #include <QDialog>
 #include <QDir>
@@ -74,16 +73,8 @@ protected:
 
 TEST_F(BatchWindowUnreadBlocks, TheCheckTheRowAndTheSummaryNameWhatWasLeftOut)
 {
-    // The folder, from the home screen's batch card.
-    auto *home = qobject_cast<HomeView *>(window()->rootView()->homeView());
-    ASSERT_TRUE(home);
-    HomeCard *card = home->cards()[2];
-    QTest::mouseClick(card, Qt::LeftButton, {}, card->rect().center());
-    ASSERT_TRUE(waitFor([&] { return tab() && tab()->isVisible(); }));
-    OpenPanelResult chosen;
-    chosen.urls << QUrl::fromLocalFile(videos());
-    panel.answers << chosen;
-    click("batchEmptyChooseFolder");
+    ASSERT_NO_FATAL_FAILURE(openTheBatchTabFromHome());
+    chooseFolder("batchEmptyChooseFolder", videos());
     ASSERT_TRUE(waitFor([&] { return list() && list()->model()->rowCount() == 2; }));
     ASSERT_TRUE(waitFor([&] { return stage("harbour.mp4").kind == Kind::srtReady && manager().selectedIDs().size() == 2; }));
 
