@@ -77,7 +77,7 @@ inline bool makeSparseFile(const QString &path, qint64 size)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
 }
 
-// Every file of the model on disk at its catalogue size, the first
+// Every file of the model on disk at its catalogue size, the first file
 // `shortBy` bytes short.
 inline void completeModel(LocalModelID id, qint64 shortBy = 0)
 {
