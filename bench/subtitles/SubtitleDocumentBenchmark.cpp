@@ -2,6 +2,8 @@
 // cues are rebuilt through the sentence splitter) and undoing an edit of the
 // whole document.
 
+#include "BenchSupport.h"
+
 #include "subtitles/document/CueListViewState.h"
 #include "subtitles/document/CueTimeShift.h"
 #include "subtitles/document/SubtitleSplit.h"
@@ -103,10 +105,5 @@ BENCHMARK(undoShiftAll)->Name("SubtitleState/undoShiftAll/20000")->Unit(benchmar
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runBenchmarks(argc, argv);
 }

@@ -204,21 +204,29 @@ inline bool makeMinuteClip(const QString &ffmpeg, const QString &path, int video
     return result.exitCode == 0;
 }
 
-// A benchmark program's main for work that allocates large blocks. The
-// allocator keeps what it frees and serves large blocks from its heap:
-// otherwise blocks past its thresholds go back to the system and are
-// faulted in again on every run, which the larger input alone crosses, and
-// a ratio measures the allocator instead of the work.
-inline int runKeepingTheHeap(int argc, char **argv)
+// Runs the benchmarks the command line names.
+inline int runBenchmarks(int argc, char **argv)
 {
-    mallopt(M_MMAP_THRESHOLD, 1 << 30);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
+}
+
+// A benchmark program's main for work that allocates large blocks. The
+// allocator keeps what it frees and serves large blocks from its heap:
+// otherwise blocks past its thresholds go back to the system and are
+// faulted in again on every run, which the larger input alone crosses, and
+// a ratio measures the allocator instead of the work. The thresholds stand
+// far above the application's own (AllocatorTuning), so that no size of
+// the input measured reaches them.
+inline int runKeepingTheHeap(int argc, char **argv)
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    return runBenchmarks(argc, argv);
 }
 
 } // namespace benchsupport
